@@ -76,7 +76,7 @@ struct BitmapData {
   std::uint32_t Width;
   std::uint32_t Height;
   std::int32_t Stride;  // bytes from one row to the next
-  PixelFormat PixelFormat;
+  std::int32_t PixelFormat;  // a PixelFormat value
   void* Scan0;  // the first row
   UINT_PTR Reserved;
 };

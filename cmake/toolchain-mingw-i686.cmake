@@ -1,0 +1,20 @@
+# Cross-compiles 32-bit Windows executables with Debian's mingw-w64 (i686).
+# The posix thread model is the one whose libstdc++ has std::thread and
+# std::mutex; the runtime is linked statically so that the executables import
+# only the system's own DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(FIRE_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${FIRE_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${FIRE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${FIRE_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${FIRE_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# GUI subsystem, static C/C++ runtime and winpthreads.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -mwindows")

@@ -1,0 +1,249 @@
+// The form runtime on user32: one top-level window per form, created hidden,
+// whose messages become the form's events.
+
+#include <string>
+#include <utility>
+
+#include "platform/form.h"
+#include "platform/win32/window_style.h"
+
+namespace platform {
+
+namespace {
+
+constexpr UINT_PTR kTimer1Id = 1;
+// The executable's icon group that a form with an icon shows.
+constexpr WORD kFormIconResource = 1;
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace
+
+struct Form::Impl {
+  std::wstring className;
+  ATOM windowClass = 0;
+  win32::BackgroundBrush background;
+  HICON icon = nullptr;
+  HICON smallIcon = nullptr;
+  HWND owner = nullptr;  // hidden owner that keeps the window out of the taskbar
+  HWND window = nullptr;
+  HDC deviceContext = nullptr;
+  bool unloaded = false;
+  bool timerRunning = false;
+  bool pressed = false;        // a left button press began on the client area
+  bool doubleClicked = false;  // the press was the second of a double-click
+
+  bool Create(Form& form);
+  void HandleButtonUp(Form& form, LPARAM lParam);
+};
+
+namespace {
+
+std::wstring NextClassName() {
+  static unsigned counter = 0;
+  return L"FireForm" + std::to_wstring(++counter);
+}
+
+HICON LoadFormIcon(int size) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kFormIconResource), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
+}
+
+int DesktopDotsPerInch(int capability) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, capability);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  Form::Impl& impl = form->GetImpl();
+
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kTimer1Id && impl.timerRunning) form->Timer1_Timer();
+      return 0;
+    case WM_LBUTTONDOWN:
+      impl.pressed = true;
+      impl.doubleClicked = false;
+      SetCapture(window);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double-click: DblClick now, and its release
+      // raises no Click.
+      impl.pressed = true;
+      impl.doubleClicked = true;
+      SetCapture(window);
+      form->Form_DblClick();
+      return 0;
+    case WM_LBUTTONUP:
+      impl.HandleButtonUp(*form, lParam);
+      return 0;
+    case WM_KEYDOWN:
+      form->Form_KeyDown(static_cast<int>(wParam));
+      return 0;
+    case WM_CLOSE:
+      form->Unload();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      impl.window = nullptr;
+      impl.deviceContext = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  // Everything else, erasing the background with the class brush included,
+  // is the system's default.
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void Form::Impl::HandleButtonUp(Form& form, LPARAM lParam) {
+  const bool wasPressed = pressed;
+  const bool wasDoubleClick = doubleClicked;
+  pressed = false;
+  doubleClicked = false;
+  if (GetCapture() == window) ReleaseCapture();
+  if (!wasPressed || wasDoubleClick || window == nullptr) return;
+  // A click is a press and a release on the client area.
+  const POINT at{static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+                 static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
+  RECT client{};
+  GetClientRect(window, &client);
+  if (PtInRect(&client, at)) form.Form_Click();
+}
+
+bool Form::Impl::Create(Form& form) {
+  const FormProperties& properties = form.Properties();
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+
+  background = win32::BrushFor(properties.backColor);
+  if (properties.icon != nullptr) {
+    icon = LoadFormIcon(GetSystemMetrics(SM_CXICON));
+    smallIcon = LoadFormIcon(GetSystemMetrics(SM_CXSMICON));
+  }
+  className = NextClassName();
+  WNDCLASSEXW windowClassInfo{};
+  windowClassInfo.cbSize = sizeof windowClassInfo;
+  // Its own device context, the same for the window's life, and double-clicks.
+  windowClassInfo.style = CS_OWNDC | CS_DBLCLKS;
+  windowClassInfo.lpfnWndProc = FormWindowProc;
+  windowClassInfo.hInstance = instance;
+  windowClassInfo.hIcon = icon;
+  windowClassInfo.hIconSm = smallIcon;
+  windowClassInfo.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClassInfo.hbrBackground = background.brush;
+  windowClassInfo.lpszClassName = className.c_str();
+  windowClass = RegisterClassExW(&windowClassInfo);
+  if (windowClass == 0) return false;
+
+  const win32::WindowStyle style = win32::StyleFor(properties);
+  RECT frame{0, 0, win32::TwipsToPixels(properties.clientWidthTwips, DesktopDotsPerInch(LOGPIXELSX)),
+             win32::TwipsToPixels(properties.clientHeightTwips, DesktopDotsPerInch(LOGPIXELSY))};
+  AdjustWindowRectEx(&frame, style.style, FALSE, style.exStyle);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  int x = CW_USEDEFAULT;
+  int y = CW_USEDEFAULT;
+  if (properties.centreOnScreen) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+
+  if (!properties.showInTaskbar) {
+    // An owned top-level window has no taskbar button of its own, and its
+    // owner is never shown.
+    owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  }
+  window = CreateWindowExW(style.exStyle, className.c_str(), properties.caption.c_str(), style.style, x, y, width,
+                           height, owner, nullptr, instance, &form);
+  if (window == nullptr) return false;
+  deviceContext = GetDC(window);
+  return true;
+}
+
+Form::Form(FormProperties properties) : properties_(std::move(properties)), impl_(std::make_unique<Impl>()) {}
+
+Form::~Form() {
+  if (impl_->window != nullptr) DestroyWindow(impl_->window);
+  if (impl_->owner != nullptr) DestroyWindow(impl_->owner);
+  if (impl_->windowClass != 0) UnregisterClassW(impl_->className.c_str(), GetModuleHandleW(nullptr));
+  if (impl_->background.owned) DeleteObject(impl_->background.brush);
+  if (impl_->icon != nullptr) DestroyIcon(impl_->icon);
+  if (impl_->smallIcon != nullptr) DestroyIcon(impl_->smallIcon);
+}
+
+int Form::ScaleWidth() const {
+  RECT client{};
+  if (impl_->window != nullptr) GetClientRect(impl_->window, &client);
+  return client.right - client.left;
+}
+
+int Form::ScaleHeight() const {
+  RECT client{};
+  if (impl_->window != nullptr) GetClientRect(impl_->window, &client);
+  return client.bottom - client.top;
+}
+
+HWND Form::hWnd() const { return impl_->window; }
+
+HDC Form::hDC() const { return impl_->deviceContext; }
+
+void Form::Show() {
+  if (!IsLoaded() || IsWindowVisible(impl_->window)) return;
+  ShowWindow(impl_->window, SW_SHOWNORMAL);
+  UpdateWindow(impl_->window);
+}
+
+void Form::Unload() {
+  if (!IsLoaded()) return;
+  impl_->unloaded = true;
+  Form_Unload();
+  if (impl_->timerRunning) {
+    KillTimer(impl_->window, kTimer1Id);
+    impl_->timerRunning = false;
+  }
+  if (impl_->window != nullptr) DestroyWindow(impl_->window);
+  if (impl_->owner != nullptr) {
+    DestroyWindow(impl_->owner);
+    impl_->owner = nullptr;
+  }
+}
+
+bool Form::IsLoaded() const { return impl_->window != nullptr && !impl_->unloaded; }
+
+int Run(Form& form) {
+  // Sizes in twips become pixels at the desktop's real DPI, not at the 96 DPI
+  // that the system would otherwise pretend and then stretch.
+  SetProcessDPIAware();
+  Form::Impl& impl = form.GetImpl();
+  if (!impl.Create(form)) return 1;
+
+  form.Form_Load();
+  if (form.IsLoaded()) {
+    form.Show();
+    if (form.Properties().timer1Interval > 0) {
+      impl.timerRunning = SetTimer(impl.window, kTimer1Id, form.Properties().timer1Interval, nullptr) != 0;
+    }
+  }
+
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace platform

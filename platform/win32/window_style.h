@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/form.h"
+
+namespace platform::win32 {
+
+// The window styles that give a form its border, caption buttons and
+// taskbar entry.
+struct WindowStyle {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+
+WindowStyle StyleFor(const FormProperties& properties);
+
+// A length in twips (1/1440 inch) in pixels at `dotsPerInch`, to the nearest
+// pixel.
+int TwipsToPixels(int twips, int dotsPerInch);
+
+// The brush that erases the client area: a system colour's own brush for an
+// OLE system colour (0x800000nn), otherwise a new solid brush, which the
+// caller deletes (`owned` tells which).
+struct BackgroundBrush {
+  HBRUSH brush = nullptr;
+  bool owned = false;
+};
+
+BackgroundBrush BrushFor(std::uint32_t oleColour);
+
+}  // namespace platform::win32

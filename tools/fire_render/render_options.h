@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fire_render {
+
+// Which program's frame to render: the DIB window's or the GDI+ window's.
+enum class Variant { Fire, Emberlux };
+
+// The largest field the tool will allocate (a 8192 x 8192 render: 256 MiB of
+// surface plus the field), and the largest side a GIF can describe.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+inline constexpr int kMaxGifSide = 65535;
+
+// Everything a render needs, checked: a size the engine can step, at least
+// one output, distinct output paths.
+struct RenderOptions {
+  Variant variant = Variant::Fire;
+  int width = 494;
+  int height = 368;
+  std::int64_t frames = 1;
+  std::uint32_t seed = 0;
+  bool seedGiven = false;  // otherwise the caller seeds from the time of day
+  std::optional<std::string> png;
+  std::optional<std::string> gif;
+  std::optional<std::string> rawField;
+  std::optional<std::string> rawPixels;
+};
+
+// The outcome of reading the command line: options, a request for help, or
+// one message saying what is wrong.
+struct ParseResult {
+  std::optional<RenderOptions> options;
+  bool help = false;
+  std::string error;
+};
+
+// Reads the arguments after the program name. Accepts "--name value" and
+// "--name=value".
+ParseResult ParseOptions(std::span<const std::string_view> args);
+
+// The text printed for --help.
+std::string UsageText();
+
+std::string_view VariantName(Variant variant);
+
+}  // namespace fire_render

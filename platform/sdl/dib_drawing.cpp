@@ -1,0 +1,87 @@
+// SetDIBitsToDevice for the SDL backend: 32-bit uncompressed DIBs onto a
+// window's device context.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/sdl/device_context.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr DWORD kMinimumHeaderSize = 40;
+
+bool IsSupported(const BITMAPINFOHEADER& header, UINT colorUse) {
+  return header.biSize >= kMinimumHeaderSize && header.biPlanes == 1 && header.biBitCount == 32 &&
+         header.biCompression == BI_RGB && colorUse == DIB_RGB_COLORS && header.biWidth > 0 &&
+         header.biHeight != 0 && header.biHeight != INT32_MIN;
+}
+
+}  // namespace
+
+// The bits hold `scanLines` scan lines, starting with scan line `startScan`
+// of the bitmap; scan lines count from the bitmap's origin: the bottom row of
+// a bottom-up DIB (biHeight > 0), the top row of a top-down one (< 0). The
+// source rectangle (xSrc, ySrc, width, height) is in the same coordinates
+// (ySrc is the rectangle's lower edge in a bottom-up DIB, its upper edge in a
+// top-down one) and its upper-left corner lands at (xDest, yDest). Only the
+// part of it that lies within the bitmap, within the scan lines supplied and
+// within the client area is drawn. Returns the number of supplied scan lines
+// that belong to the bitmap, or 0 without drawing for anything unsupported.
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colorUse) {
+  if (hdc == nullptr || !hdc->IsValid() || bits == nullptr || info == nullptr ||
+      !IsSupported(info->bmiHeader, colorUse)) {
+    return 0;
+  }
+  const BITMAPINFOHEADER& header = info->bmiHeader;
+  const bool topDown = header.biHeight < 0;
+  const std::int64_t bitmapWidth = header.biWidth;
+  const std::int64_t bitmapHeight = topDown ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
+  if (scanLines == 0 || startScan >= bitmapHeight) {
+    return 0;
+  }
+  const std::int64_t firstScan = startScan;
+  const std::int64_t lineCount = std::min<std::int64_t>(scanLines, bitmapHeight - firstScan);
+  const std::int64_t rowBytes = bitmapWidth * 4;
+
+  // Columns: source x in [xSrc, xSrc + width) within the bitmap, and its
+  // destination within the client area.
+  std::int64_t srcLeft = std::max<std::int64_t>(xSrc, 0);
+  std::int64_t srcRight = std::min<std::int64_t>(static_cast<std::int64_t>(xSrc) + width, bitmapWidth);
+  const std::int64_t dxOffset = static_cast<std::int64_t>(xDest) - xSrc;  // dest x = src x + offset
+  srcLeft = std::max<std::int64_t>(srcLeft, -dxOffset);
+  srcRight = std::min<std::int64_t>(srcRight, hdc->width - dxOffset);
+
+  // Scan lines: those of the source rectangle, supplied in the bits.
+  std::int64_t scanLow = std::max<std::int64_t>({static_cast<std::int64_t>(ySrc), firstScan, 0});
+  std::int64_t scanHigh =
+      std::min<std::int64_t>({static_cast<std::int64_t>(ySrc) + height, firstScan + lineCount, bitmapHeight});
+  // Destination row of scan line s.
+  const auto destRow = [&](std::int64_t scan) {
+    return topDown ? yDest + (scan - ySrc) : yDest + (static_cast<std::int64_t>(ySrc) + height - 1 - scan);
+  };
+
+  std::int64_t top = hdc->height;
+  std::int64_t bottom = 0;
+  if (srcLeft < srcRight) {
+    const auto* source = static_cast<const std::byte*>(bits);
+    for (std::int64_t scan = scanLow; scan < scanHigh; ++scan) {
+      const std::int64_t row = destRow(scan);
+      if (row < 0 || row >= hdc->height) {
+        continue;
+      }
+      top = std::min(top, row);
+      bottom = std::max(bottom, row + 1);
+      const std::byte* from = source + (scan - firstScan) * rowBytes + srcLeft * 4;
+      std::byte* to = reinterpret_cast<std::byte*>(hdc->Row(static_cast<int>(row)) + (srcLeft + dxOffset));
+      std::memcpy(to, from, static_cast<std::size_t>((srcRight - srcLeft) * 4));
+    }
+  }
+  if (top < bottom) {
+    hdc->Present(static_cast<int>(srcLeft + dxOffset), static_cast<int>(top), static_cast<int>(srcRight - srcLeft),
+                 static_cast<int>(bottom - top));
+  }
+  return static_cast<int>(lineCount);
+}

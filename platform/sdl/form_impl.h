@@ -1,0 +1,38 @@
+#pragma once
+
+// The SDL backend's side of a form: its window, device context, timer and
+// mouse state. Backend-internal.
+
+#include <cstdint>
+
+#include "platform/form.h"
+#include "platform/sdl/device_context.h"
+#include "platform/sdl/window_handle.h"
+
+union SDL_Event;
+
+struct platform::Form::Impl {
+  explicit Impl(Form& owner) : form(owner) {}
+
+  // Creates the hidden window with the form's properties: size, frame,
+  // taskbar entry, icon, caption and the surface the device context draws
+  // into. Returns false (with the reason on stderr) when it cannot.
+  bool CreateWindow();
+  // Points the device context at the window's current surface.
+  bool AttachSurface();
+  void DestroyWindow();
+  void Dispatch(const SDL_Event& event);
+
+  Form& form;
+  HWND__ handle;
+  HDC__ dc;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool loaded = false;     // the window exists and the form is not unloaded
+  bool unloading = false;  // Unload has begun
+  bool timerRunning = false;
+  // Left button: pressed over the window, and whether this press was the
+  // second of a double-click (whose release is no click).
+  bool leftPressed = false;
+  bool leftPressIsDoubleClick = false;
+};

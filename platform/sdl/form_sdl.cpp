@@ -1,0 +1,175 @@
+// The form runtime on SDL: Form's methods, the events and the message loop
+// with Timer1.
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/form.h"
+#include "platform/sdl/form_impl.h"
+#include "platform/sdl/key_codes.h"
+
+namespace platform {
+
+Form::Form(FormProperties properties) : properties_(std::move(properties)), impl_(std::make_unique<Impl>(*this)) {}
+
+Form::~Form() { impl_->DestroyWindow(); }
+
+int Form::ScaleWidth() const { return impl_->clientWidth; }
+int Form::ScaleHeight() const { return impl_->clientHeight; }
+HWND Form::hWnd() const { return &impl_->handle; }
+HDC Form::hDC() const { return &impl_->dc; }
+bool Form::IsLoaded() const { return impl_->loaded; }
+
+void Form::Show() {
+  if (!impl_->loaded || impl_->handle.window == nullptr) {
+    return;
+  }
+  SDL_ShowWindow(impl_->handle.window);
+  // Showing can re-create the surface; then the window has only its background.
+  impl_->AttachSurface();
+  impl_->dc.Clear();
+}
+
+void Form::Unload() {
+  if (!impl_->loaded || impl_->unloading) {
+    return;
+  }
+  impl_->unloading = true;
+  Form_Unload();
+  impl_->timerRunning = false;
+  impl_->DestroyWindow();
+  impl_->loaded = false;
+}
+
+}  // namespace platform
+
+void platform::Form::Impl::Dispatch(const SDL_Event& event) {
+  const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
+  switch (event.type) {
+    case SDL_QUIT:
+      form.Unload();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != windowId) {
+        break;
+      }
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          form.Unload();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // No paint handler: what was uncovered shows the background until
+          // the program draws again.
+          AttachSurface();
+          dc.Clear();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          AttachSurface();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT) {
+        leftPressed = true;
+        // The second press of a double-click raises DblClick; its release is
+        // no click. A third press starts over as a single click.
+        leftPressIsDoubleClick = event.button.clicks % 2 == 0;
+        if (leftPressIsDoubleClick) {
+          form.Form_DblClick();
+        }
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT) {
+        const bool over = event.button.x >= 0 && event.button.x < clientWidth && event.button.y >= 0 &&
+                          event.button.y < clientHeight;
+        const bool click = leftPressed && !leftPressIsDoubleClick && over;
+        leftPressed = false;
+        leftPressIsDoubleClick = false;
+        if (click) {
+          form.Form_Click();
+        }
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.windowID == windowId) {
+        form.Form_KeyDown(sdl::VirtualKeyFromSdl(event.key.keysym.sym));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+namespace platform {
+
+namespace {
+
+// Ticks fall on a fixed grid of `interval` steps from the start, so they do
+// not drift; a tick runs only after the previous one has returned, and ticks
+// missed while a handler ran late are skipped, not delivered in a burst.
+void RunMessageLoop(Form& form) {
+  Form::Impl& impl = form.GetImpl();
+  const Uint64 interval = form.Properties().timer1Interval;
+  impl.timerRunning = interval > 0;
+  Uint64 next = SDL_GetTicks64() + interval;
+  while (impl.loaded) {
+    const Uint64 now = SDL_GetTicks64();
+    if (impl.timerRunning && now >= next) {
+      form.Timer1_Timer();
+      const Uint64 after = SDL_GetTicks64();
+      next += interval;
+      if (next <= after) {
+        next += ((after - next) / interval + 1) * interval;
+      }
+      // Events that arrived meanwhile are handled before the next tick.
+      SDL_Event event;
+      while (impl.loaded && SDL_PollEvent(&event) != 0) {
+        impl.Dispatch(event);
+      }
+      continue;
+    }
+    const int timeout = impl.timerRunning ? static_cast<int>(next - now) : -1;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+      impl.Dispatch(event);
+      while (impl.loaded && SDL_PollEvent(&event) != 0) {
+        impl.Dispatch(event);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int Run(Form& form) {
+  // Software surfaces are the cheapest way to put a frame on screen; without
+  // this SDL backs the window surface with OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The first click on an inactive window counts, as on Windows.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "cannot open the display: %s\n", SDL_GetError());
+    return 1;
+  }
+  Form::Impl& impl = form.GetImpl();
+  if (!impl.CreateWindow()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return 1;
+  }
+  form.Form_Load();
+  if (impl.loaded) {
+    form.Show();
+    RunMessageLoop(form);
+  }
+  impl.DestroyWindow();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace platform

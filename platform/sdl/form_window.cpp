@@ -1,0 +1,109 @@
+// Creating and destroying a form's SDL window.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/sdl/form_impl.h"
+#include "platform/sdl/motif_hints.h"
+#include "platform/sdl/ole_colour.h"
+#include "platform/sdl/wide_text.h"
+#include "platform/sdl/window_metrics.h"
+
+namespace {
+
+void SetIcon(SDL_Window* window, const platform::FormIcon& icon) {
+  if (icon.argb == nullptr || icon.width <= 0 || icon.height <= 0) {
+    return;
+  }
+  // SDL copies the pixels; it only reads them here.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(icon.argb), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+  }
+}
+
+}  // namespace
+
+bool platform::Form::Impl::CreateWindow() {
+  const FormProperties& properties = form.Properties();
+  const double dpi = sdl::DesktopDpi();
+  clientWidth = sdl::TwipsToPixels(properties.clientWidthTwips, dpi);
+  clientHeight = sdl::TwipsToPixels(properties.clientHeightTwips, dpi);
+
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (!properties.showInTaskbar) {
+    flags |= SDL_WINDOW_SKIP_TASKBAR;
+  }
+  const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+  const std::string caption = sdl::WideToUtf8(properties.caption);
+  SDL_Window* window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
+  if (window == nullptr) {
+    std::fprintf(stderr, "cannot create the window: %s\n", SDL_GetError());
+    return false;
+  }
+  handle.window = window;
+  dc.window = window;
+  dc.background = sdl::OleColourToPixel(properties.backColor);
+  if (properties.icon != nullptr) {
+    SetIcon(window, *properties.icon);
+  }
+  if (!AttachSurface()) {
+    std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+    DestroyWindow();
+    return false;
+  }
+  // After the surface exists: making it may replace the X window.
+  sdl::ApplyMotifHints(window, sdl::MotifHintsFor(properties));
+  loaded = true;
+  return true;
+}
+
+bool platform::Form::Impl::AttachSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(handle.window);
+  if (surface == nullptr) {
+    return false;
+  }
+  dc.width = std::min(clientWidth, surface->w);
+  dc.height = std::min(clientHeight, surface->h);
+  if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+    // Bytes blue, green, red, unused: draw straight into the window surface.
+    if (dc.shadow != nullptr) {
+      SDL_FreeSurface(dc.shadow);
+      dc.shadow = nullptr;
+    }
+    dc.pixels = static_cast<std::byte*>(surface->pixels);
+    dc.pitch = surface->pitch;
+    return true;
+  }
+  if (dc.shadow == nullptr) {
+    dc.shadow = SDL_CreateRGBSurfaceWithFormat(0, clientWidth, clientHeight, 32, SDL_PIXELFORMAT_RGB888);
+    if (dc.shadow == nullptr) {
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(dc.shadow, SDL_BLENDMODE_NONE);
+  }
+  dc.pixels = static_cast<std::byte*>(dc.shadow->pixels);
+  dc.pitch = dc.shadow->pitch;
+  return true;
+}
+
+void platform::Form::Impl::DestroyWindow() {
+  dc.pixels = nullptr;
+  dc.pitch = 0;
+  dc.width = 0;
+  dc.height = 0;
+  dc.window = nullptr;
+  if (dc.shadow != nullptr) {
+    SDL_FreeSurface(dc.shadow);
+    dc.shadow = nullptr;
+  }
+  if (handle.window != nullptr) {
+    SDL_DestroyWindow(handle.window);
+    handle.window = nullptr;
+  }
+}

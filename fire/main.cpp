@@ -1,0 +1,6 @@
+#include "fire/FrmFire.h"
+
+int main() {
+  FrmFire form;
+  return platform::Run(form);
+}

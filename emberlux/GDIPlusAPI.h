@@ -60,9 +60,14 @@ struct GdiplusStartupInput {
   BOOL SuppressExternalCodecs = 0;
 };
 
+// With SuppressBackgroundThread set, the caller runs GDI+'s background work
+// itself through these hooks; they are filled in whenever output is given.
+using NotificationHookProc = GpStatus(GDIPLUSAPI_CALL*)(ULONG_PTR* token);
+using NotificationUnhookProc = void(GDIPLUSAPI_CALL*)(ULONG_PTR token);
+
 struct GdiplusStartupOutput {
-  void* NotificationHook;
-  void* NotificationUnhook;
+  NotificationHookProc NotificationHook;
+  NotificationUnhookProc NotificationUnhook;
 };
 
 struct Rect {

@@ -1,5 +1,6 @@
 #include "tools/fire_render/render_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <system_error>
@@ -99,6 +100,15 @@ std::string CheckTogether(const RenderOptions& options) {
     }
   }
   if (!any) return "no output given (use --png, --gif, --raw-field or --raw-pixels)";
+  if (options.variant == Variant::Emberlux) {
+    const auto rowLength = static_cast<std::uint64_t>(std::max(501, options.width + 1));
+    const auto rowCount = static_cast<std::uint64_t>(std::max(401, options.height));
+    if (rowLength * rowCount > kMaxEmberluxGridCells) {
+      return "size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+             " is too large for the emberlux grid (at most " + std::to_string(kMaxEmberluxGridCells) +
+             " cells of at least 501 a row)";
+    }
+  }
   if (options.gif) {
     if (options.frames < 1) return "--gif needs at least one frame";
     if (options.width > kMaxGifSide || options.height > kMaxGifSide) {
@@ -115,13 +125,15 @@ std::string_view VariantName(Variant variant) { return variant == Variant::Fire 
 ParseResult ParseOptions(std::span<const std::string_view> args) {
   ParseResult result;
   RenderOptions options;
-  bool seen[8] = {};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
+  for (std::string_view arg : args) {
     if (arg == "--help" || arg == "-h") {
       result.help = true;
       return result;
     }
+  }
+  bool seen[8] = {};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
     if (!arg.starts_with("--")) {
       result.error = "unexpected argument " + Quoted(arg);
       return result;

@@ -11,9 +11,12 @@ namespace fire_render {
 // Which program's frame to render: the DIB window's or the GDI+ window's.
 enum class Variant { Fire, Emberlux };
 
-// The largest field the tool will allocate (a 8192 x 8192 render: 256 MiB of
-// surface plus the field), and the largest side a GIF can describe.
-inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+// The largest picture the tool will render (7680 x 4320 fits: 128 MiB of
+// surface, as much again for the field and the raw copy), the largest
+// Emberlux_ grid (at least 501 cells a row, whatever the width), and the
+// largest side a GIF can describe.
+inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 25;
+inline constexpr std::uint64_t kMaxEmberluxGridCells = std::uint64_t{1} << 26;
 inline constexpr int kMaxGifSide = 65535;
 
 // Everything a render needs, checked: a size the engine can step, at least

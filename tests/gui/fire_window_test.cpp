@@ -1,0 +1,208 @@
+// The Fire program as a person meets it: its window under Xvfb, its caption,
+// its picture, clicks, double-clicks and the close button.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "engine/color_table.h"
+#include "fire/dib_colour.h"
+#include "support/poll.h"
+#include "support/process.h"
+#include "support/x_display.h"
+#include "support/xdotool.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace gui_test;
+
+constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr int kClientWidth = 494;
+constexpr int kClientHeight = 368;
+
+bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
+
+std::set<std::uint32_t> DibColours() {
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, DibColour);
+  std::set<std::uint32_t> colours;
+  for (const auto entry : table) {
+    colours.insert(static_cast<std::uint32_t>(entry));
+  }
+  return colours;
+}
+
+// One Xvfb (with or without a window manager) and one running Fire.
+class FireProgram {
+ public:
+  explicit FireProgram(bool windowManager) {
+    if (windowManager) {
+      server.StartWindowManager();
+    }
+    recorder = std::make_unique<CaptionRecorder>(server.Display());
+    fire = Process::Spawn({FIRE_EXECUTABLE}, server.ProgramEnvironment());
+    const auto found = display.WaitForWindowOfPid(fire.Pid(), kTimeout);
+    if (found) {
+      window = *found;
+    }
+  }
+
+  // Waits until the caption shows a frame time.
+  bool WaitForFrames() {
+    return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kTimeout);
+  }
+
+  // Waits until the picture differs from `before`.
+  bool WaitForChange(const Image& before) {
+    return WaitUntil(
+        [&] {
+          const Image now = display.Capture(window);
+          return !now.Empty() && now.pixels != before.pixels;
+        },
+        kTimeout, 10ms);
+  }
+
+  XvfbServer server;
+  XDisplay display{server.Display()};
+  std::unique_ptr<CaptionRecorder> recorder;
+  Process fire;
+  WindowId window = 0;
+};
+
+TEST(FireWindow, CaptionReadsFireUntilTheFirstFrameThenOnlyDigits) {
+  FireProgram program(false);
+  ASSERT_NE(program.window, 0u) << "no window";
+  std::vector<std::string> captions;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        program.recorder->Poll();
+        captions = program.recorder->CaptionsOf(program.window);
+        return captions.size() >= 2;
+      },
+      kTimeout));
+  EXPECT_EQ(captions.front(), "火焰");
+  for (std::size_t i = 1; i < captions.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];
+  }
+  EXPECT_TRUE(program.fire.IsRunning());
+}
+
+TEST(FireWindow, IsAFixedSizeCentredWindowOutsideTheTaskbar) {
+  FireProgram program(false);
+  ASSERT_NE(program.window, 0u) << "no window";
+  const Rect client = program.display.Geometry(program.window);
+  const Rect screen = program.display.Screen();
+  EXPECT_EQ(client.width, kClientWidth);
+  EXPECT_EQ(client.height, kClientHeight);
+  EXPECT_EQ(client.x, (screen.width - kClientWidth) / 2);
+  EXPECT_EQ(client.y, (screen.height - kClientHeight) / 2);
+
+  const SizeHints hints = program.display.NormalHints(program.window);
+  ASSERT_TRUE(hints.hasMinimum && hints.hasMaximum);
+  EXPECT_EQ(hints.minWidth, kClientWidth);
+  EXPECT_EQ(hints.maxWidth, kClientWidth);
+  EXPECT_EQ(hints.minHeight, kClientHeight);
+  EXPECT_EQ(hints.maxHeight, kClientHeight);
+
+  const auto state = program.display.AtomNames(program.window, "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
+
+  // Motif hints: functions move and close only; decorations border, title and menu.
+  const auto motif = program.display.LongValues(program.window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], 0x04 | 0x20);
+  EXPECT_EQ(motif[2], 0x02 | 0x08 | 0x10);
+
+  // Its own icon: one 32 x 32 image.
+  const auto icon = program.display.LongValues(program.window, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+  EXPECT_EQ(icon.size(), 2u + 32u * 32u);
+}
+
+TEST(FireWindow, PictureHoldsOnlyFlameColoursInsideABlackBorder) {
+  FireProgram program(false);
+  ASSERT_NE(program.window, 0u) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const Image blank = program.display.Capture(program.window);
+  ASSERT_TRUE(program.WaitForChange(blank));  // a frame after the first caption change
+  const Image shot = program.display.Capture(program.window);
+  ASSERT_EQ(shot.width, kClientWidth);
+  ASSERT_EQ(shot.height, kClientHeight);
+
+  const std::set<std::uint32_t> colours = DibColours();
+  int lit = 0;
+  for (int y = 1; y <= shot.height - 3; ++y) {
+    for (int x = 1; x <= shot.width - 2; ++x) {
+      ASSERT_TRUE(colours.count(shot.At(x, y)) == 1) << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
+      lit += shot.At(x, y) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(lit, 0) << "no fire to be seen";
+  for (int x = 0; x < shot.width; ++x) {
+    for (const int y : {0, shot.height - 2, shot.height - 1}) {
+      EXPECT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
+    }
+  }
+  for (int y = 0; y < shot.height; ++y) {
+    for (const int x : {0, shot.width - 1}) {
+      EXPECT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {
+  FireProgram program(false);
+  ASSERT_NE(program.window, 0u) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const Rect client = program.display.Geometry(program.window);
+  XdoTool(program.server.ProgramEnvironment()).ClickAt(client.x + client.width / 2, client.y + client.height / 2);
+  // Two changes of the picture after the click: the loop has handled the
+  // click and gone on drawing.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window)));
+  }
+  EXPECT_TRUE(program.fire.IsRunning());
+  EXPECT_TRUE(program.display.IsOnScreen(program.window));
+}
+
+enum class Closing { DoubleClick, CloseButton };
+
+struct ClosingCase {
+  const char* name;
+  Closing how;
+  bool windowManager;
+};
+
+class FireWindowClosing : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(FireWindowClosing, EndsTheProgramWithStatusZero) {
+  FireProgram program(GetParam().windowManager);
+  ASSERT_NE(program.window, 0u) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  if (GetParam().how == Closing::DoubleClick) {
+    const Rect client = program.display.Geometry(program.window);
+    XdoTool(program.server.ProgramEnvironment())
+        .DoubleClickAt(client.x + client.width / 3, client.y + client.height / 3);
+  } else {
+    program.display.SendDeleteWindow(program.window);
+  }
+  const auto status = program.fire.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fire, FireWindowClosing,
+                         testing::Values(ClosingCase{"DoubleClick", Closing::DoubleClick, false},
+                                         ClosingCase{"DoubleClickUnderWindowManager", Closing::DoubleClick, true},
+                                         ClosingCase{"CloseButton", Closing::CloseButton, false},
+                                         ClosingCase{"CloseButtonUnderWindowManager", Closing::CloseButton, true}),
+                         [](const testing::TestParamInfo<ClosingCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "support/xdotool.h"
+
+#include <stdexcept>
+
+namespace gui_test {
+
+void XdoTool::Run(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const ExitStatus status = RunCommand(argv, environment_, std::chrono::seconds(10));
+  if (!status.Succeeded()) {
+    throw std::runtime_error("xdotool failed: " + status.Describe());
+  }
+}
+
+void XdoTool::ClickAt(int x, int y) const {
+  Run({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void XdoTool::DoubleClickAt(int x, int y) const {
+  Run({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+void XdoTool::Key(WindowId window, const std::string& key) const {
+  Run({"windowfocus", "--sync", std::to_string(window), "key", key});
+}
+
+}  // namespace gui_test

@@ -1,0 +1,30 @@
+#pragma once
+
+// Mouse and keyboard input through xdotool, as a person would give it.
+
+#include <string>
+
+#include "support/process.h"
+#include "support/x_display.h"
+
+namespace gui_test {
+
+class XdoTool {
+ public:
+  // `environment` names the display (XvfbServer::ProgramEnvironment()).
+  explicit XdoTool(Environment environment) : environment_(std::move(environment)) {}
+
+  // Moves the pointer to (x, y) on the screen and clicks the left button.
+  void ClickAt(int x, int y) const;
+  // Two left clicks in quick succession: a double-click.
+  void DoubleClickAt(int x, int y) const;
+  // Presses and releases a key (xdotool's key names: "Return", "a", ...)
+  // with the window focused.
+  void Key(WindowId window, const std::string& key) const;
+
+ private:
+  void Run(const std::vector<std::string>& arguments) const;
+  Environment environment_;
+};
+
+}  // namespace gui_test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/heat_field.h"
+
+// The fast sweep comes in several kernels that give identical results: a
+// portable one, and on x86 one for SSE2 and one for AVX2, chosen at run time
+// from what the processor offers. Tests and benchmarks may pin a kernel.
+
+#if defined(__x86_64__) || defined(__i386__)
+#define FIRE_ENGINE_X86 1
+#else
+#define FIRE_ENGINE_X86 0
+#endif
+
+namespace engine::fast {
+
+enum class Kernel { kScalar, kSse2, kAvx2 };
+
+const char* KernelName(Kernel kernel);
+bool IsSupported(Kernel kernel);
+// The best kernel this processor runs.
+Kernel BestKernel();
+// The kernel engine::PropagateAndMap uses; BestKernel() unless pinned.
+Kernel SelectedKernel();
+// Pins `kernel` (it must be supported); returns the previous selection.
+Kernel SelectKernel(Kernel kernel);
+
+// Working memory of one sweep, owned by the sweeping thread and grown only
+// when a field wider than any before arrives, so frames allocate nothing.
+// Columns are stored top to bottom, `depth` cells apart.
+struct StripScratch {
+  std::vector<std::int16_t> before;   // a strip's cells as the sweep found them
+  std::vector<std::int16_t> after;    // the same cells once swept
+  std::vector<std::int16_t> keptTop;  // a strip's two top rows before the sweep, for the strip above
+  std::size_t columns = 0;
+  std::size_t depth = 0;
+
+  void Reserve(std::size_t columnCount, std::size_t columnDepth);
+};
+
+StripScratch& ThreadScratch();
+
+// One entry point per kernel and field type; all of them equal
+// engine::reference::PropagateAndMap bit for bit.
+void SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+#if FIRE_ENGINE_X86
+void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepAvx2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+#endif
+
+}  // namespace engine::fast

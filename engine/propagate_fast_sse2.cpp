@@ -1,0 +1,33 @@
+// The SSE2 kernel. On i686 SSE2 is not part of the baseline, so this file
+// asks for it itself; the dispatcher only calls it once the processor has
+// been seen to have it.
+
+#include "engine/propagate_fast.h"
+
+#if FIRE_ENGINE_X86
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#if !defined(__SSE2__)
+#pragma GCC target("sse2")
+#endif
+
+#include "engine/propagate_strip.h"
+#include "engine/simd_sse2_ops.h"
+
+namespace engine::fast {
+
+void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface) {
+  SweepInStrips<Sse2Ops>(field, table, surface);
+}
+
+void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface) {
+  SweepInStrips<Sse2Ops>(field, table, surface);
+}
+
+}  // namespace engine::fast
+
+#endif

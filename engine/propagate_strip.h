@@ -1,0 +1,200 @@
+#pragma once
+
+// The strip sweep, written once over a small set of vector operations (Ops)
+// and instantiated by each kernel's source file. Everything here lives in an
+// unnamed namespace so that every kernel gets its own copy, compiled for its
+// own instruction set, and no copy can stand in for another at link time.
+//
+// Why strips give the same field as the column-by-column sweep: when column x
+// is swept, each of its cells reads only column x - 1 after the sweep and
+// columns x and x + 1 before it, and nothing above its own row. So the rows
+// can be swept in strips from the bottom up, all rows of a strip advancing
+// together along x, as long as the strip sees the two rows below it both as
+// they were before the sweep (kept aside before the strip below overwrote
+// them) and as they are after it (in the field by then).
+//
+// Within a strip the rows are independent lanes. The strip is copied into
+// column order (one column of the strip after another, `depth` cells apart),
+// swept there eight rows at a time in 16-bit lanes (cells hold 0 ... 255, so
+// sums stay <= 2040), and copied back row by row together with the pixels.
+// A strip holds kGroups groups of eight rows; group j + 1 lies below group j
+// and every step advances each group by one column, the lower groups ahead,
+// so that a group finds the column its rows depend on already swept by the
+// group below and the groups' chains of work overlap.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/heat_field.h"
+#include "engine/propagate_fast.h"
+
+namespace engine::fast {
+namespace {
+
+// One sweep of one field: the strip loop and its passes.
+template <class Ops, typename Cell>
+class StripJob {
+ public:
+  using V = typename Ops::V;
+  static constexpr int kGroups = Ops::kGroups;
+  static constexpr int kRows = 8 * kGroups;
+  static constexpr int kDepth = kRows + 8;
+
+  StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
+      : cells_(field.Data()),
+        rowLength_(field.RowLength()),
+        width_(field.Width()),
+        height_(field.Height()),
+        table_(table.data()),
+        surface_(surface),
+        before_(scratch.before.data()),
+        after_(scratch.after.data()),
+        keptTop_(scratch.keptTop.data()) {}
+
+  void Sweep() {
+    // Below the bottom strip lie rows H-2 and H-1, which the sweep never
+    // changes: before and after are the same.
+    for (int x = 0; x < width_; ++x) {
+      KeptTop(x)[0] = static_cast<std::int16_t>(CellRow(height_ - 2)[x]);
+      KeptTop(x)[1] = static_cast<std::int16_t>(CellRow(height_ - 1)[x]);
+    }
+    for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
+      top_ = bottom - kRows + 1;
+      LoadStrip();
+      SweepStrip();
+      StoreStrip();
+    }
+  }
+
+ private:
+  Cell* CellRow(int y) const { return cells_ + static_cast<std::ptrdiff_t>(y) * rowLength_; }
+  std::int16_t* Before(int x) const { return before_ + static_cast<std::ptrdiff_t>(x) * kDepth; }
+  std::int16_t* After(int x) const { return after_ + static_cast<std::ptrdiff_t>(x) * kDepth; }
+  std::int16_t* KeptTop(int x) const { return keptTop_ + 2 * static_cast<std::ptrdiff_t>(x); }
+
+  // Copies the strip's rows into column order (rows above the field, in the
+  // top strip, read row 0: their lanes are swept but never stored), and
+  // below them the two rows under the strip, before and after the sweep.
+  void LoadStrip() {
+    for (int x = 0; x < width_; ++x) {
+      Before(x)[kRows] = KeptTop(x)[0];
+      Before(x)[kRows + 1] = KeptTop(x)[1];
+      After(x)[kRows] = static_cast<std::int16_t>(CellRow(top_ + kRows)[x]);
+      After(x)[kRows + 1] = static_cast<std::int16_t>(CellRow(top_ + kRows + 1)[x]);
+    }
+    for (int group = 0; group < kGroups; ++group) {
+      const Cell* rows[8];
+      for (int r = 0; r < 8; ++r) {
+        const int y = top_ + 8 * group + r;
+        rows[r] = CellRow(y < 0 ? 0 : y);
+      }
+      int x = 0;
+      for (; x + 8 <= width_; x += 8) {
+        V block[8];
+        for (int r = 0; r < 8; ++r) block[r] = Ops::LoadCells(rows[r] + x);
+        Ops::Transpose(block);
+        for (int c = 0; c < 8; ++c) Ops::Store(Before(x + c) + 8 * group, block[c]);
+      }
+      for (; x < width_; ++x) {
+        for (int r = 0; r < 8; ++r) Before(x)[8 * group + r] = static_cast<std::int16_t>(rows[r][x]);
+      }
+    }
+    // The strip above needs this strip's two top rows as they are now.
+    for (int x = 0; x < width_; ++x) {
+      KeptTop(x)[0] = Before(x)[0];
+      KeptTop(x)[1] = Before(x)[1];
+    }
+    // Column 0 is never swept: after equals before.
+    for (int i = 0; i < kRows; ++i) After(0)[i] = Before(0)[i];
+  }
+
+  // Group `group`'s eight cells of column x. `left` holds the group's cells
+  // of column x - 1 after the sweep and becomes those of column x.
+  void Step(int group, int x, V& left) const {
+    const std::int16_t* here = Before(x) + 8 * group;
+    const std::int16_t* right = here + kDepth;
+    // The two cells below the group in column x - 1, already swept.
+    const V below = Ops::Load(After(x - 1) + 8 * group + 8);
+    // Left column: rows i, i+1, i+2 of every lane.
+    const V pairs = Ops::Add(left, Ops::Shift1(left, below));
+    const V belowPairs = Ops::Add(below, Ops::ShiftOut(below));
+    const V leftSum = Ops::Add(left, Ops::Shift1(pairs, belowPairs));
+    const V ownSum = Ops::Add(Ops::Load(here + 1), Ops::Load(here + 2));
+    const V rightSum = Ops::Add(Ops::Add(Ops::Load(right), Ops::Load(right + 1)), Ops::Load(right + 2));
+    left = Ops::Cool(Ops::Add(leftSum, Ops::Add(ownSum, rightSum)));
+    Ops::Store(After(x) + 8 * group, left);
+  }
+
+  // At step t group j sweeps column t - (kGroups - 1 - j).
+  void SweepStrip() const {
+    V left[static_cast<std::size_t>(kGroups)];
+    for (int group = 0; group < kGroups; ++group) left[group] = Ops::Load(After(0) + 8 * group);
+    const int last = width_ - 2;
+    const int steps = last + kGroups - 1;
+    for (int t = 1; t <= steps; ++t) {
+      if (t >= kGroups && t <= last) {
+#pragma GCC unroll 16
+        for (int group = 0; group < kGroups; ++group) Step(group, t - (kGroups - 1 - group), left[group]);
+      } else {
+#pragma GCC unroll 16
+        for (int group = 0; group < kGroups; ++group) {
+          const int x = t - (kGroups - 1 - group);
+          if (x >= 1 && x <= last) Step(group, x, left[group]);
+        }
+      }
+    }
+  }
+
+  // Copies the swept cells of columns 1 ... W-2 back into the field's rows
+  // (rows 1 and below only) and writes their pixels.
+  void StoreStrip() const {
+    const int last = width_ - 2;
+    for (int group = 0; group < kGroups; ++group) {
+      const int firstRow = top_ + 8 * group;
+      if (firstRow + 7 < 1) continue;
+      int x = 1;
+      for (; x + 7 <= last; x += 8) {
+        V block[8];
+        for (int c = 0; c < 8; ++c) block[c] = Ops::Load(After(x + c) + 8 * group);
+        Ops::Transpose(block);
+        for (int r = 0; r < 8; ++r) {
+          const int y = firstRow + r;
+          if (y < 1) continue;
+          Ops::StoreCells(CellRow(y) + x, block[r]);
+          Ops::MapPixels(surface_.Row(y) + x, block[r], table_);
+        }
+      }
+      for (; x <= last; ++x) {
+        for (int r = 0; r < 8; ++r) {
+          const int y = firstRow + r;
+          if (y < 1) continue;
+          const std::int16_t v = After(x)[8 * group + r];
+          CellRow(y)[x] = static_cast<Cell>(v);
+          surface_.Row(y)[x] = table_[static_cast<std::size_t>(v)];
+        }
+      }
+    }
+  }
+
+  Cell* cells_;
+  std::ptrdiff_t rowLength_;
+  int width_;
+  int height_;
+  const std::int32_t* table_;
+  PixelSurface surface_;
+  std::int16_t* before_;
+  std::int16_t* after_;
+  std::int16_t* keptTop_;
+  int top_ = 0;
+};
+
+template <class Ops, typename Cell>
+void SweepInStrips(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface) {
+  if (field.Width() < 3 || field.Height() < 4) return;
+  StripScratch& scratch = ThreadScratch();
+  scratch.Reserve(static_cast<std::size_t>(field.Width()), StripJob<Ops, Cell>::kDepth);
+  StripJob<Ops, Cell>(field, table, surface, scratch).Sweep();
+}
+
+}  // namespace
+}  // namespace engine::fast

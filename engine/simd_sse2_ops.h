@@ -1,0 +1,76 @@
+#pragma once
+
+// Eight 16-bit lanes in an SSE2 register: the vector operations of the strip
+// sweep. Included by the kernels' source files after they have chosen their
+// instruction set, so that each gets its own copy (hence the unnamed namespace).
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::fast {
+namespace {
+
+struct Sse2Ops {
+  static constexpr int kGroups = 4;
+  using V = __m128i;
+
+  static V Load(const std::int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(std::int16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static V Add(V a, V b) { return _mm_add_epi16(a, b); }
+  // Lanes 1 ... 7 of a, then lane 0 of e.
+  static V Shift1(V a, V e) { return _mm_or_si128(_mm_srli_si128(a, 2), _mm_slli_si128(e, 14)); }
+  // Lanes 1 ... 7 of e, then 0.
+  static V ShiftOut(V e) { return _mm_srli_si128(e, 2); }
+  // Sums are never negative: the eighth by a logical shift, less one with
+  // unsigned saturation at 0.
+  static V Cool(V s) { return _mm_subs_epu16(_mm_srli_epi16(s, 3), _mm_set1_epi16(1)); }
+
+  static void Transpose(V (&m)[8]) {
+    const V a0 = _mm_unpacklo_epi16(m[0], m[1]);
+    const V a1 = _mm_unpackhi_epi16(m[0], m[1]);
+    const V a2 = _mm_unpacklo_epi16(m[2], m[3]);
+    const V a3 = _mm_unpackhi_epi16(m[2], m[3]);
+    const V a4 = _mm_unpacklo_epi16(m[4], m[5]);
+    const V a5 = _mm_unpackhi_epi16(m[4], m[5]);
+    const V a6 = _mm_unpacklo_epi16(m[6], m[7]);
+    const V a7 = _mm_unpackhi_epi16(m[6], m[7]);
+    const V b0 = _mm_unpacklo_epi32(a0, a2);
+    const V b1 = _mm_unpackhi_epi32(a0, a2);
+    const V b2 = _mm_unpacklo_epi32(a1, a3);
+    const V b3 = _mm_unpackhi_epi32(a1, a3);
+    const V b4 = _mm_unpacklo_epi32(a4, a6);
+    const V b5 = _mm_unpackhi_epi32(a4, a6);
+    const V b6 = _mm_unpacklo_epi32(a5, a7);
+    const V b7 = _mm_unpackhi_epi32(a5, a7);
+    m[0] = _mm_unpacklo_epi64(b0, b4);
+    m[1] = _mm_unpackhi_epi64(b0, b4);
+    m[2] = _mm_unpacklo_epi64(b1, b5);
+    m[3] = _mm_unpackhi_epi64(b1, b5);
+    m[4] = _mm_unpacklo_epi64(b2, b6);
+    m[5] = _mm_unpackhi_epi64(b2, b6);
+    m[6] = _mm_unpacklo_epi64(b3, b7);
+    m[7] = _mm_unpackhi_epi64(b3, b7);
+  }
+
+  static V LoadCells(const std::int16_t* p) { return Load(p); }
+  static V LoadCells(const std::int32_t* p) {
+    return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)));
+  }
+  static void StoreCells(std::int16_t* p, V v) { Store(p, v); }
+  static void StoreCells(std::int32_t* p, V v) {
+    const V zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_unpackhi_epi16(v, zero));
+  }
+  static void MapPixels(std::int32_t* pixels, V v, const std::int32_t* table) {
+    alignas(16) std::int16_t heat[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(heat), v);
+    for (int i = 0; i < 8; ++i) pixels[i] = table[static_cast<std::size_t>(heat[i])];
+  }
+};
+
+}  // namespace
+}  // namespace engine::fast

@@ -1,0 +1,224 @@
+// The fast sweep against the plain loop: every kernel, both field types, a
+// table of sizes around the kernels' block and strip sizes, fields from real
+// frames and from random contents, sparks at both edge columns, and a
+// surface wider than the field whose extra pixels must stay as they were.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/color_table.h"
+#include "engine/heat_field.h"
+#include "engine/propagate_fast.h"
+#include "scripted_source.h"
+
+namespace {
+
+using engine::fast::Kernel;
+
+constexpr float kLastDraw = 0.99999994f;  // the largest draw below 1
+constexpr std::int32_t kSentinel = 0x5A5A5A5A;
+
+// Distinct entries, so a wrong heat value always shows in the pixels.
+engine::ColorTable DistinctTable() {
+  engine::ColorTable table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::int32_t>(0x01000000u + i * 0x010203u);
+  return table;
+}
+
+// H rows of `strideWords` pixels, every one a sentinel.
+struct Surface {
+  Surface(int width, int height, int extraWords)
+      : stride(width + extraWords), words(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), kSentinel) {}
+  engine::PixelSurface View() {
+    return {reinterpret_cast<std::byte*>(words.data()), static_cast<std::ptrdiff_t>(stride) * 4};
+  }
+  int stride;
+  std::vector<std::int32_t> words;
+};
+
+// Pins a kernel for one test and restores the previous choice afterwards.
+class KernelPin {
+ public:
+  explicit KernelPin(Kernel kernel) : previous_(engine::fast::SelectKernel(kernel)) {}
+  ~KernelPin() { engine::fast::SelectKernel(previous_); }
+  KernelPin(const KernelPin&) = delete;
+  KernelPin& operator=(const KernelPin&) = delete;
+
+ private:
+  Kernel previous_;
+};
+
+// The draws of one frame: random seeds and spark count, and spark columns
+// that start with both extreme draws (Fire columns 0 and W-2, Emberlux_
+// columns 1 and W-1) when `edgeSparks` is set.
+std::vector<float> FrameDraws(int width, bool edgeSparks, std::mt19937& random) {
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  std::vector<float> draws;
+  for (int i = 0; i < 3 * width; ++i) draws.push_back(uniform(random));
+  const int sparks = edgeSparks ? 4 : 1 + static_cast<int>(random() % 12);
+  draws.push_back(static_cast<float>(sparks - 1) / 50.0f);
+  for (int i = 0; i < sparks; ++i) {
+    if (edgeSparks && i == 0) {
+      draws.push_back(0.0f);
+    } else if (edgeSparks && i == 1) {
+      draws.push_back(kLastDraw);
+    } else {
+      draws.push_back(std::min(uniform(random), kLastDraw));
+    }
+  }
+  return draws;
+}
+
+template <typename Field>
+void FillRandom(Field& field, std::mt19937& random) {
+  using Cell = typename Field::CellType;
+  Cell* cells = field.Data();
+  for (std::size_t i = 0; i < field.StorageSize(); ++i) cells[i] = static_cast<Cell>(random() % 256);
+}
+
+template <typename Field>
+void ExpectSameField(const Field& fast, const Field& reference, const std::string& where) {
+  ASSERT_EQ(fast.StorageSize(), reference.StorageSize());
+  for (int y = 0; y < reference.RowCount(); ++y) {
+    for (int x = 0; x < reference.RowLength(); ++x) {
+      if (fast.At(x, y) != reference.At(x, y)) {
+        FAIL() << where << ": cell (" << x << ", " << y << ") is " << fast.At(x, y) << ", expected "
+               << reference.At(x, y);
+      }
+    }
+  }
+}
+
+// Same pixels as the plain loop, and outside 1 <= x <= W-2, 1 <= y <= H-3
+// (including the words past W in a wide stride) still the sentinel.
+void ExpectSameSurface(const Surface& fast, const Surface& reference, int width, int height,
+                       const std::string& where) {
+  const auto stride = static_cast<std::size_t>(reference.stride);
+  for (std::size_t i = 0; i < reference.words.size(); ++i) {
+    const auto x = static_cast<int>(i % stride), y = static_cast<int>(i / stride);
+    if (fast.words[i] != reference.words[i]) {
+      FAIL() << where << ": pixel (" << x << ", " << y << ") differs";
+    }
+    const bool swept = x >= 1 && x <= width - 2 && y >= 1 && y <= height - 3;
+    if (!swept && fast.words[i] != kSentinel) FAIL() << where << ": pixel (" << x << ", " << y << ") was written";
+  }
+}
+
+struct Size {
+  int width;
+  int height;
+};
+
+std::vector<Size> Sizes() {
+  // Widths around the 8-column blocks, heights around the 8-row groups and
+  // 32-row strips (H - 3 rows are swept), and sizes beyond the Emberlux_
+  // design grid.
+  const int widths[] = {3, 4, 5, 7, 8, 9, 10, 11, 15, 16, 17, 18, 31, 32, 33, 34};
+  const int heights[] = {5, 6, 7, 10, 11, 12, 13, 34, 35, 36, 37};
+  std::vector<Size> sizes;
+  for (int w : widths) {
+    for (int h : heights) sizes.push_back({w, h});
+  }
+  for (Size s : {Size{65, 67}, Size{66, 68}, Size{97, 69}, Size{494, 368}, Size{501, 401}, Size{640, 480}}) {
+    sizes.push_back(s);
+  }
+  return sizes;
+}
+
+class PropagateFast : public testing::TestWithParam<Kernel> {
+ protected:
+  void SetUp() override {
+    if (!engine::fast::IsSupported(GetParam())) {
+      GTEST_SKIP() << engine::fast::KernelName(GetParam()) << " is not supported on this processor";
+    }
+  }
+
+  // Runs `frames` whole frames on two copies of a field, one swept by the
+  // pinned kernel and one by the plain loop, comparing after every frame.
+  template <typename Field>
+  void CompareFrames(Field fast, int frames, bool edgeSparks, std::uint32_t seed) {
+    KernelPin pin(GetParam());
+    Field reference = fast;
+    const engine::ColorTable table = DistinctTable();
+    const int extra = static_cast<int>(seed % 3) * 5;  // strides of 4W and wider
+    Surface fastSurface(fast.Width(), fast.Height(), extra);
+    Surface referenceSurface(fast.Width(), fast.Height(), extra);
+    std::mt19937 random(seed);
+    for (int frame = 0; frame < frames; ++frame) {
+      const std::vector<float> draws = FrameDraws(fast.Width(), edgeSparks, random);
+      ScriptedSource fastSource(draws), referenceSource(draws);
+      engine::SeedBottomRows(fast, fastSource);
+      engine::ScatterSparks(fast, fastSource);
+      engine::SeedBottomRows(reference, referenceSource);
+      engine::ScatterSparks(reference, referenceSource);
+      engine::PropagateAndMap(fast, table, fastSurface.View());
+      engine::reference::PropagateAndMap(reference, table, referenceSurface.View());
+      const std::string where = std::string(engine::fast::KernelName(GetParam())) + " " +
+                                std::to_string(fast.Width()) + "x" + std::to_string(fast.Height()) + " seed " +
+                                std::to_string(seed) + " frame " + std::to_string(frame);
+      ExpectSameField(fast, reference, where);
+      ExpectSameSurface(fastSurface, referenceSurface, fast.Width(), fast.Height(), where);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+};
+
+TEST_P(PropagateFast, FireFramesMatchThePlainLoop) {
+  for (const Size s : Sizes()) {
+    const int frames = s.width * s.height > 20000 ? 3 : 12;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      CompareFrames(engine::MakeFireHeatField(s.width, s.height), frames, seed == 2, seed);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST_P(PropagateFast, EmberluxFramesMatchThePlainLoop) {
+  for (const Size s : Sizes()) {
+    const int frames = s.width * s.height > 20000 ? 3 : 12;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      CompareFrames(engine::MakeEmberluxHeatField(s.width, s.height), frames, seed == 2, seed);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Any contents 0 ... 255, everywhere in the storage, not only what the
+// phases leave: every combination of neighbours reaches the sweep.
+TEST_P(PropagateFast, RandomFieldsMatchThePlainLoop) {
+  for (const Size s : Sizes()) {
+    for (std::uint32_t seed = 11; seed <= 13; ++seed) {
+      std::mt19937 random(seed * 7919u + static_cast<std::uint32_t>(s.width * 1000 + s.height));
+      engine::FireHeatField fire = engine::MakeFireHeatField(s.width, s.height);
+      FillRandom(fire, random);
+      CompareFrames(fire, 2, seed == 12, seed);
+      engine::EmberluxHeatField ember = engine::MakeEmberluxHeatField(s.width, s.height);
+      FillRandom(ember, random);
+      CompareFrames(ember, 2, seed == 12, seed);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::Values(Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2),
+                         [](const testing::TestParamInfo<Kernel>& param) {
+                           return std::string(engine::fast::KernelName(param.param));
+                         });
+
+TEST(KernelSelection, PinningAnUnsupportedKernelFallsBackToTheBest) {
+  const Kernel previous = engine::fast::SelectedKernel();
+  for (Kernel k : {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2}) {
+    engine::fast::SelectKernel(k);
+    EXPECT_EQ(engine::fast::SelectedKernel(), engine::fast::IsSupported(k) ? k : engine::fast::BestKernel());
+  }
+  engine::fast::SelectKernel(previous);
+  EXPECT_TRUE(engine::fast::IsSupported(Kernel::kScalar));
+}
+
+}  // namespace

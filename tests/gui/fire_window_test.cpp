@@ -180,6 +180,8 @@ struct ClosingCase {
   bool windowManager;
 };
 
+void PrintTo(const ClosingCase& closing, std::ostream* out) { *out << closing.name; }
+
 class FireWindowClosing : public testing::TestWithParam<ClosingCase> {};
 
 TEST_P(FireWindowClosing, EndsTheProgramWithStatusZero) {

@@ -14,11 +14,11 @@ void XdoTool::Run(const std::vector<std::string>& arguments) const {
 }
 
 void XdoTool::ClickAt(int x, int y) const {
-  Run({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+  Run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 void XdoTool::DoubleClickAt(int x, int y) const {
-  Run({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+  Run({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 void XdoTool::Key(WindowId window, const std::string& key) const {

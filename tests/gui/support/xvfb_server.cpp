@@ -89,7 +89,7 @@ Environment XvfbServer::ProgramEnvironment() const {
 }
 
 void XvfbServer::StartWindowManager(std::chrono::milliseconds timeout) {
-  windowManager_ = Process::Spawn({"evilwm"}, ProgramEnvironment());
+  windowManager_ = Process::Spawn({"evilwm", "--fn", "fixed"}, ProgramEnvironment());
   XDisplay display(display_);
   if (!WaitUntil([&] { return display.WindowManagerRunning(); }, timeout, 10ms)) {
     throw std::runtime_error("the window manager did not start on " + display_);

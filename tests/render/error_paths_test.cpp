@@ -105,6 +105,38 @@ TEST_P(BadInput, OneMessageStatusTwoAndNoFile) {
 INSTANTIATE_TEST_SUITE_P(Calls, BadInput, ::testing::ValuesIn(kBadCalls),
                          [](const ::testing::TestParamInfo<BadCall>& call) { return std::string(call.param.name); });
 
+// A write that fails part way (here a file size limit, as a full disk
+// would) is reported, and the partial temporary files go, the small PNG's
+// too. The GIF fails while frames are still being rendered, the others at
+// the end.
+struct FailingWrite {
+  const char* name;
+  const char* option;
+};
+
+void PrintTo(const FailingWrite& write, std::ostream* out) { *out << write.option; }
+
+class WriteFailure : public ::testing::TestWithParam<FailingWrite> {};
+
+TEST_P(WriteFailure, ReportsTheFileAndLeavesNothing) {
+  const ScratchDir dir;
+  const auto result = render_test::RunToolWithFileSizeLimit(
+      {"--size", "494x368", "--frames", "20", "--seed", "1", "--png", dir / "small.png", GetParam().option,
+       dir / "big"},
+      64 * 1024);
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_TRUE(result.err.starts_with("fire-render: cannot write " + (dir / "big") + ": ")) << result.err;
+  EXPECT_NE(result.err.find("too large"), std::string::npos) << result.err;  // EFBIG: "File too large"
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "not one line: " << result.err;
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailure,
+                         ::testing::Values(FailingWrite{"Gif", "--gif"}, FailingWrite{"RawPixels", "--raw-pixels"},
+                                           FailingWrite{"RawField", "--raw-field"}),
+                         [](const ::testing::TestParamInfo<FailingWrite>& write) { return std::string(write.param.name); });
+
 TEST(Help, PrintsUsageAndSucceeds) {
   const auto result = RunTool({"--help"});
   ASSERT_TRUE(result.exited);

@@ -24,9 +24,13 @@ std::string MakeTemporaryDirectory() {
   return pattern;
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath) {
+std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv{FIRE_RENDER_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
@@ -73,9 +77,11 @@ int WaitForChild(pid_t pid, std::chrono::milliseconds deadline) {
   return status;
 }
 
-ToolResult RunTool(const std::vector<std::string>& args, std::chrono::milliseconds deadline) {
+namespace {
+
+ToolResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
   const ScratchDir capture;
-  const pid_t pid = Spawn(args, capture / "out", capture / "err");
+  const pid_t pid = Spawn(argv, capture / "out", capture / "err");
   const int status = WaitForChild(pid, deadline);
   ToolResult result;
   result.exited = status != -1 && WIFEXITED(status);
@@ -85,7 +91,21 @@ ToolResult RunTool(const std::vector<std::string>& args, std::chrono::millisecon
   return result;
 }
 
-pid_t StartTool(const std::vector<std::string>& args) { return Spawn(args, "/dev/null", "/dev/null"); }
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& args, std::chrono::milliseconds deadline) {
+  return RunCommand(ToolCommand(args), deadline);
+}
+
+ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes) {
+  std::vector<std::string> argv{"/bin/sh", "-c",
+                                "ulimit -f " + std::to_string(limitBytes / 512) + " && trap '' XFSZ && exec \"$0\" \"$@\""};
+  const auto tool = ToolCommand(args);
+  argv.insert(argv.end(), tool.begin(), tool.end());
+  return RunCommand(argv, std::chrono::minutes(3));
+}
+
+pid_t StartTool(const std::vector<std::string>& args) { return Spawn(ToolCommand(args), "/dev/null", "/dev/null"); }
 
 std::string ReadText(const std::string& path) {
   std::string text;

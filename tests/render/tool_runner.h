@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct ToolResult {
 // waits for it; past the deadline it is killed and reported as not exited.
 ToolResult RunTool(const std::vector<std::string>& args,
                    std::chrono::milliseconds deadline = std::chrono::minutes(3));
+
+// Runs fire-render as RunTool does, but with files limited to `limitBytes`
+// (rounded down to 512-byte blocks) and SIGXFSZ ignored, so a write past the
+// limit fails with EFBIG the way a full disk makes it fail.
+ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes);
 
 // Starts fire-render without waiting; output and errors go to /dev/null.
 pid_t StartTool(const std::vector<std::string>& args);

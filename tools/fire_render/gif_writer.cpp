@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "tools/fire_render/pending_output.h"
@@ -11,8 +13,10 @@ namespace fire_render {
 namespace {
 
 int WriteToFile(GifFileType* gif, const GifByteType* bytes, int size) {
-  auto* file = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(size), file));
+  auto* sink = static_cast<GifWriter::Sink*>(gif->UserData);
+  const std::size_t written = std::fwrite(bytes, 1, static_cast<std::size_t>(size), sink->file);
+  if (written != static_cast<std::size_t>(size) && sink->error == 0) sink->error = errno != 0 ? errno : EIO;
+  return static_cast<int>(written);
 }
 
 std::string GifError(int code) {
@@ -23,9 +27,9 @@ std::string GifError(int code) {
 }  // namespace
 
 GifWriter::GifWriter(std::FILE* file, int width, int height, const engine::ColorTable& table)
-    : width_(width), height_(height) {
+    : sink_{file, 0}, width_(width), height_(height) {
   int error = 0;
-  gif_ = EGifOpen(file, WriteToFile, &error);
+  gif_ = EGifOpen(&sink_, WriteToFile, &error);
   if (gif_ == nullptr) throw RenderError("GIF: " + GifError(error));
   try {
     WriteHeader(table);
@@ -84,11 +88,14 @@ void GifWriter::Finish() {
   int error = 0;
   const int status = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (status != GIF_OK) throw RenderError("GIF: " + GifError(error));
+  if (status != GIF_OK) throw RenderError(sink_.error != 0 ? std::strerror(sink_.error) : "GIF: " + GifError(error));
 }
 
 void GifWriter::Check(int status, const char* what) {
-  if (status != GIF_OK) throw RenderError(std::string("GIF ") + what + ": " + GifError(gif_->Error));
+  if (status == GIF_OK) return;
+  // A failed write says why better than giflib's "Write failed (disk full?)".
+  if (sink_.error != 0) throw RenderError(std::strerror(sink_.error));
+  throw RenderError(std::string("GIF ") + what + ": " + GifError(gif_->Error));
 }
 
 }  // namespace fire_render

@@ -30,6 +30,12 @@ class GifWriter {
   // Writes the trailer and releases giflib's state.
   void Finish();
 
+  // Where giflib's output goes, and the errno of the first failed write.
+  struct Sink {
+    std::FILE* file;
+    int error;
+  };
+
   // Frame k's delay in hundredths of a second.
   static int FrameDelay(std::int64_t frameIndex) { return frameIndex % 2 == 0 ? 2 : 3; }
 
@@ -37,6 +43,7 @@ class GifWriter {
   void WriteHeader(const engine::ColorTable& table);
   void Check(int status, const char* what);
 
+  Sink sink_;
   GifFileType* gif_ = nullptr;
   int width_;
   int height_;

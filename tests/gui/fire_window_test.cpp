@@ -40,9 +40,12 @@ std::set<std::uint32_t> DibColours() {
 // One Xvfb (with or without a window manager) and one running Fire.
 class FireProgram {
  public:
-  explicit FireProgram(bool windowManager) {
+  explicit FireProgram(bool windowManager, const std::string& resources = {}) {
     if (windowManager) {
       server.StartWindowManager();
+    }
+    if (!resources.empty()) {
+      display.SetResources(resources);
     }
     recorder = std::make_unique<CaptionRecorder>(server.Display());
     fire = Process::Spawn({FIRE_EXECUTABLE}, server.ProgramEnvironment());
@@ -171,6 +174,33 @@ TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {
   EXPECT_TRUE(program.fire.IsRunning());
   EXPECT_TRUE(program.display.IsOnScreen(program.window));
 }
+
+struct DpiCase {
+  const char* name;
+  const char* resources;
+  int width;
+  int height;
+};
+
+void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
+
+class FireWindowSize : public testing::TestWithParam<DpiCase> {};
+
+// 7410 x 5520 twips at the desktop's logical DPI.
+TEST_P(FireWindowSize, FollowsTheDesktopDpi) {
+  FireProgram program(false, GetParam().resources);
+  ASSERT_NE(program.window, 0u) << "no window";
+  const Rect client = program.display.Geometry(program.window);
+  EXPECT_EQ(client.width, GetParam().width);
+  EXPECT_EQ(client.height, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fire, FireWindowSize,
+                         testing::Values(DpiCase{"NoResource", "", 494, 368},
+                                         DpiCase{"Dpi96", "Xft.dpi:\t96\n", 494, 368},
+                                         DpiCase{"Dpi120", "Xft.antialias:\t1\nXft.dpi:\t120\n", 618, 460},
+                                         DpiCase{"Dpi144", "Xft.dpi:\t144\n", 741, 552}),
+                         [](const testing::TestParamInfo<DpiCase>& param) { return std::string(param.param.name); });
 
 enum class Closing { DoubleClick, CloseButton };
 

@@ -255,6 +255,12 @@ SizeHints XDisplay::NormalHints(WindowId window) const {
   return result;
 }
 
+void XDisplay::SetResources(const std::string& resources) const {
+  XChangeProperty(display_, DefaultRootWindow(display_), Atom("RESOURCE_MANAGER"), Atom("STRING"), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
 void XDisplay::SendDeleteWindow(WindowId window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;

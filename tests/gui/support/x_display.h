@@ -92,6 +92,10 @@ class XDisplay {
   std::vector<long> LongValues(WindowId window, const std::string& property) const;
   SizeHints NormalHints(WindowId window) const;
 
+  // Replaces the server's resource database (RESOURCE_MANAGER on the root
+  // window, such as "Xft.dpi:\t120\n"); programs read it when they connect.
+  void SetResources(const std::string& resources) const;
+
   // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
   void SendDeleteWindow(WindowId window) const;
   // Whether some client holds the root's substructure redirection (a window manager runs).

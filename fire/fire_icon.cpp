@@ -64,6 +64,11 @@ FireIconImage MakeFireIcon() {
   }
 
   for (int y = 0; y < kIconSize; ++y) {
+    int rowSum = 0;
+    for (int x = 1; x < kIconSize - 1; ++x) {
+      rowSum += field.At(x, y + 1);
+    }
+    const int rowMean = rowSum / (kIconSize - 2);
     const int halfWidth = HalfWidthTimesTwo(y);
     const int centre = CentreTimesTwo(y);
     for (int x = 0; x < kIconSize; ++x) {
@@ -74,10 +79,13 @@ FireIconImage MakeFireIcon() {
         image.transparent[at] = 1;
         continue;
       }
-      // Hotter towards the middle and the base, red at the rim and the tip.
+      // Red at the tip and the rim, orange higher up, yellow to white in the
+      // core near the base; the simulated heat's
+      // variation along the row adds the flicker.
       const int heat = field.At(std::clamp(x, 1, kIconSize - 2), y + 1);
-      const int core = halfWidth > 0 ? 60 - distance * 60 / halfWidth : 0;
-      const int index = std::clamp(heat + core + y * 2, 24, 254);
+      const int height = 30 + y * 45 / kIconSize;
+      const int core = halfWidth > 0 ? 36 - distance * 48 / halfWidth : 0;
+      const int index = std::clamp(height + core + (heat - rowMean) / 2, 22, 110);
       image.indices[at] = static_cast<std::uint8_t>(index);
     }
   }

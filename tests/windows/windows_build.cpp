@@ -1,0 +1,37 @@
+#include "windows_build.h"
+
+namespace windows_test {
+
+const std::vector<WindowsProgram>& WindowsPrograms() {
+  static const std::vector<WindowsProgram> programs{
+      {"Fire", "fire/Fire.exe", {"GDI32.dll", "KERNEL32.dll", "USER32.dll"}, {"gdiplus.dll"},
+       {{32, 32, 8}}},
+      {"Emberlux_", "emberlux/Emberlux_.exe", {"gdiplus.dll", "KERNEL32.dll", "USER32.dll"}, {},
+       {{32, 32, 1}, {32, 32, 4}, {16, 16, 4}}},
+  };
+  return programs;
+}
+
+std::filesystem::path WindowsBuildDir() { return FIRE_WINDOWS_BUILD_DIR; }
+
+std::filesystem::path ExecutablePath(const WindowsProgram& program) {
+  return WindowsBuildDir() / program.relativePath;
+}
+
+std::string MissingExecutable(const WindowsProgram& program) {
+  if (std::filesystem::exists(ExecutablePath(program))) return {};
+  return ExecutablePath(program).string() +
+         " has not been built (cmake --preset windows && cmake --build --preset windows)";
+}
+
+std::string ProgramName(const WindowsProgram& program) {
+  std::string name;
+  for (const char c : program.name) {
+    if (c != '_') name.push_back(c);
+  }
+  return name;
+}
+
+void PrintTo(const WindowsProgram& program, std::ostream* out) { *out << program.name; }
+
+}  // namespace windows_test

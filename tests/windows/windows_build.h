@@ -1,0 +1,41 @@
+#pragma once
+
+// Where the Windows build's executables are, and what each should be.
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace windows_test {
+
+// One image of an executable's icon.
+struct IconSize {
+  int width;
+  int height;
+  int bitCount;  // 1: monochrome, 4: 16 colours, 8: 256 colours
+};
+
+struct WindowsProgram {
+  std::string name;               // "Fire", "Emberlux_"
+  std::string relativePath;       // inside the Windows build directory
+  std::vector<std::string> mustImport;   // DLLs the program calls
+  std::vector<std::string> mustNotImport;
+  std::vector<IconSize> icon;     // the executable's icon images, in order
+};
+
+const std::vector<WindowsProgram>& WindowsPrograms();
+
+// The Windows build directory this test was configured with.
+std::filesystem::path WindowsBuildDir();
+std::filesystem::path ExecutablePath(const WindowsProgram& program);
+
+// Why the executable cannot be tested, or empty when it exists.
+std::string MissingExecutable(const WindowsProgram& program);
+
+// For gtest's parameter names.
+std::string ProgramName(const WindowsProgram& program);
+// How gtest prints a program in test names and messages.
+void PrintTo(const WindowsProgram& program, std::ostream* out);
+
+}  // namespace windows_test

@@ -1,0 +1,291 @@
+// Fire.exe and Emberlux_.exe as a person meets them under Wine: the window,
+// its caption, its picture, its frame and icon as the window manager sees
+// them, and how each program ends.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "engine/color_table.h"
+#include "fire/fire_icon.h"
+#include "support/poll.h"
+#include "support/process.h"
+#include "support/x_display.h"
+#include "support/xdotool.h"
+#include "support/xvfb_server.h"
+#include "tools/make_icons/program_icon.h"
+#include "windows_build.h"
+#include "wine_session.h"
+
+namespace windows_test {
+namespace {
+
+using namespace gui_test;
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = std::chrono::seconds(30);
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// 7410 x 5520 twips at Wine's 96 dots per inch.
+constexpr int kClientWidth = 494;
+constexpr int kClientHeight = 368;
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, ...
+constexpr long kMotifFunctionResize = 0x02;
+constexpr long kMotifFunctionMinimize = 0x08;
+constexpr long kMotifFunctionMaximize = 0x10;
+constexpr long kMotifDecorResize = 0x04;
+constexpr long kMotifDecorTitle = 0x08;
+constexpr long kMotifDecorMenu = 0x10;
+constexpr long kMotifDecorMinimize = 0x20;
+constexpr long kMotifDecorMaximize = 0x40;
+
+struct WineCase {
+  const WindowsProgram* program;
+  std::string initialCaption;  // UTF-8
+  bool clickEnds;              // Emberlux_: a click; Fire: a double-click
+  bool systemMenu;             // Fire's close button and system menu
+  bool inTaskbar;
+};
+
+void PrintTo(const WineCase& wineCase, std::ostream* out) { *out << wineCase.program->name; }
+
+std::vector<WineCase> WineCases() {
+  const auto& programs = WindowsPrograms();
+  return {
+      {&programs[0], "\xE7\x81\xAB\xE7\x84\xB0", false, true, false},  // 火焰
+      {&programs[1], "Emberlux Press key to quit", true, false, true},
+  };
+}
+
+bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
+
+// The flame table's colours as the screen shows them (0x00RRGGBB); both
+// encodings give these.
+std::set<std::uint32_t> FlameColours() {
+  std::set<std::uint32_t> colours;
+  for (int i = 0; i < 256; ++i) {
+    const auto value = static_cast<std::uint32_t>(engine::FlameColourValue(i));
+    colours.insert((value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF));
+  }
+  return colours;
+}
+
+// The first image of a _NET_WM_ICON value, as 0xAARRGGBB.
+std::vector<std::uint32_t> FirstIconImage(const std::vector<long>& values, int size) {
+  std::vector<std::uint32_t> pixels;
+  if (values.size() < 2 || values[0] != size || values[1] != size) return pixels;
+  const auto count = static_cast<std::size_t>(size * size);
+  if (values.size() < 2 + count) return pixels;
+  for (std::size_t i = 0; i < count; ++i) pixels.push_back(static_cast<std::uint32_t>(values[2 + i]));
+  return pixels;
+}
+
+std::vector<std::uint32_t> AsArgb(const make_icons::IconImage& image) {
+  std::vector<std::uint32_t> pixels;
+  for (std::size_t i = 0; i < image.indices.size(); ++i) {
+    pixels.push_back(image.transparent[i] != 0 ? 0u : 0xFF000000u | image.palette[image.indices[i]]);
+  }
+  return pixels;
+}
+
+class WinePrograms : public testing::TestWithParam<WineCase> {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = MissingExecutable(*GetParam().program); !missing.empty()) {
+      GTEST_SKIP() << missing;
+    }
+    if (const std::string unavailable = WineSession::Unavailable(); !unavailable.empty()) {
+      GTEST_SKIP() << unavailable;
+    }
+  }
+
+  // Starts the program on a fresh Xvfb and finds its window. Usually with a
+  // window manager, as on a desktop (without one Wine also waits about two
+  // seconds for a withdrawn state when a window closes); without one, the
+  // window's properties stay exactly as Wine set them.
+  void Launch(bool windowManager = true) {
+    server_ = std::make_unique<XvfbServer>();
+    if (windowManager) server_->StartWindowManager();
+    display_ = std::make_unique<XDisplay>(server_->Display());
+    recorder_ = std::make_unique<CaptionRecorder>(server_->Display());
+    session_ = std::make_unique<WineSession>(*server_);
+    program_ = session_->Start(ExecutablePath(*GetParam().program));
+    const std::regex caption("(" + GetParam().initialCaption + "|-?[0-9]+)");
+    const auto found = display_->WaitForWindowTitled(caption, kTimeout);
+    ASSERT_TRUE(found.has_value()) << GetParam().program->name << "'s window did not appear";
+    window_ = *found;
+  }
+
+  void TearDown() override {
+    if (program_.Started()) program_.Stop(SIGTERM, 2000ms);
+    session_.reset();
+  }
+
+  bool WaitForFrames() {
+    return WaitUntil([&] { return IsFrameTime(display_->Caption(window_)); }, kTimeout);
+  }
+
+  // True once the picture differs from `before`: the program still animates.
+  bool WaitForChange(const Image& before) {
+    return WaitUntil(
+        [&] {
+          const Image now = display_->Capture(window_);
+          return !now.Empty() && now.pixels != before.pixels;
+        },
+        kTimeout, 10ms);
+  }
+
+  Rect Client() const { return display_->Geometry(window_); }
+
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<XDisplay> display_;
+  std::unique_ptr<CaptionRecorder> recorder_;
+  std::unique_ptr<WineSession> session_;
+  Process program_;
+  WindowId window_ = 0;
+};
+
+TEST_P(WinePrograms, ClientAreaHasTheDesignSizeCentredOnTheScreen) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  const Rect client = Client();
+  EXPECT_EQ(client.width, kClientWidth);
+  EXPECT_EQ(client.height, kClientHeight);
+  // Centred as a whole window: the frame's sides are equal, and the caption
+  // pushes the client area down by less than a tenth of the screen.
+  EXPECT_NEAR(client.x + client.width / 2, kScreenWidth / 2, 1);
+  EXPECT_GE(client.y, (kScreenHeight - kClientHeight) / 2);
+  EXPECT_LE(client.y, (kScreenHeight - kClientHeight) / 2 + kScreenHeight / 10);
+}
+
+TEST_P(WinePrograms, CaptionShowsOnlyTheFirstCaptionOrFrameTimes) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames()) << "caption: " << display_->Caption(window_);
+  recorder_->Poll();
+  const std::vector<std::string> captions = recorder_->CaptionsOf(window_);
+  ASSERT_FALSE(captions.empty());
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    if (i == 0 && captions[i] == GetParam().initialCaption) continue;
+    EXPECT_TRUE(IsFrameTime(captions[i])) << "caption " << i << ": " << captions[i];
+  }
+}
+
+TEST_P(WinePrograms, PictureIsFireInTheTableColoursInsideABlackBorder) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames());
+  // Let the flames climb for a while.
+  ASSERT_TRUE(WaitForChange(display_->Capture(window_)));
+  Image shot;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = display_->Capture(window_);
+        return !shot.Empty() && shot.At(shot.width / 2, shot.height / 2 + 120) != 0;
+      },
+      kTimeout, 20ms))
+      << "no flames above the bottom rows";
+  ASSERT_EQ(shot.width, kClientWidth);
+  ASSERT_EQ(shot.height, kClientHeight);
+
+  const std::set<std::uint32_t> colours = FlameColours();
+  int strangers = 0;
+  for (const std::uint32_t pixel : shot.pixels) strangers += colours.count(pixel) == 0 ? 1 : 0;
+  EXPECT_EQ(strangers, 0) << "pixels outside the flame colour table";
+
+  // Never written by a frame: the top row, the two bottom rows, the leftmost
+  // and rightmost columns. Fire's array starts zero, Emberlux_'s bitmap
+  // starts transparent over the black background.
+  const int w = shot.width;
+  const int h = shot.height;
+  for (int x = 0; x < w; ++x) {
+    for (const int y : {0, h - 2, h - 1}) ASSERT_EQ(shot.At(x, y), 0u) << "(" << x << ", " << y << ")";
+  }
+  for (int y = 0; y < h; ++y) {
+    for (const int x : {0, w - 1}) ASSERT_EQ(shot.At(x, y), 0u) << "(" << x << ", " << y << ")";
+  }
+  // The row above them is written every frame from freshly seeded heat.
+  for (int x = 1; x < w - 1; ++x) ASSERT_NE(shot.At(x, h - 3), 0u) << "(" << x << ", " << (h - 3) << ")";
+}
+
+TEST_P(WinePrograms, FrameAndTaskbarAsWineDescribesThem) {
+  ASSERT_NO_FATAL_FAILURE(Launch(false));
+  const std::vector<long> motif = display_->LongValues(window_, "_MOTIF_WM_HINTS");
+  ASSERT_GE(motif.size(), 3u);
+  const long functions = motif[1];
+  const long decorations = motif[2];
+  EXPECT_EQ(functions & (kMotifFunctionResize | kMotifFunctionMinimize | kMotifFunctionMaximize), 0)
+      << "neither resizable nor minimizable nor maximizable";
+  EXPECT_EQ(decorations & (kMotifDecorResize | kMotifDecorMinimize | kMotifDecorMaximize), 0);
+  EXPECT_NE(decorations & kMotifDecorTitle, 0) << "a caption";
+  EXPECT_EQ((decorations & kMotifDecorMenu) != 0, GetParam().systemMenu) << "system menu";
+
+  const std::vector<std::string> state = display_->AtomNames(window_, "_NET_WM_STATE");
+  const bool skipsTaskbar = std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR") != state.end();
+  EXPECT_EQ(skipsTaskbar, !GetParam().inTaskbar);
+  // Left out of the taskbar by having an owner window, which Wine passes on.
+  EXPECT_EQ(display_->LongValues(window_, "WM_TRANSIENT_FOR").empty(), GetParam().inTaskbar);
+}
+
+TEST_P(WinePrograms, WindowIconIsTheProgramsOwnOnlyForFire) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  const std::vector<std::uint32_t> shown = FirstIconImage(display_->LongValues(window_, "_NET_WM_ICON"), 32);
+  if (GetParam().program->name == "Fire") {
+    // Its window shows the executable's icon resource 1, the flame.
+    const platform::FormIcon& flame = fire::FireFormIcon();
+    const std::vector<std::uint32_t> expected(flame.argb, flame.argb + flame.width * flame.height);
+    EXPECT_EQ(shown, expected);
+  } else {
+    // No icon of its own: whatever Wine shows, it is not the file's icon.
+    EXPECT_NE(shown, AsArgb(make_icons::GenericProgramIcon()[1]));
+  }
+}
+
+TEST_P(WinePrograms, KeyPressesDoNotEndIt) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames());
+  XdoTool(server_->ProgramEnvironment()).Key(window_, "q");
+  XdoTool(server_->ProgramEnvironment()).Key(window_, "Escape");
+  EXPECT_TRUE(WaitForChange(display_->Capture(window_)));
+  EXPECT_TRUE(program_.IsRunning());
+}
+
+TEST_P(WinePrograms, EndsWithStatusZeroOnItsClick) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames());
+  const Rect client = Client();
+  const XdoTool input(server_->ProgramEnvironment());
+  if (GetParam().clickEnds) {
+    input.ClickAt(client.x + client.width / 2, client.y + client.height / 2);
+  } else {
+    // A single click does nothing: the fire keeps burning.
+    input.ClickAt(client.x + client.width / 2, client.y + client.height / 2);
+    ASSERT_TRUE(WaitForChange(display_->Capture(window_)));
+    ASSERT_TRUE(program_.IsRunning()) << "a single click ended it";
+    input.DoubleClickAt(client.x + client.width / 3, client.y + client.height / 3);
+  }
+  const auto status = program_.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+// Only Fire has a close button (Emberlux_ has no system menu).
+using WineProgramsWithCloseButton = WinePrograms;
+
+TEST_P(WineProgramsWithCloseButton, CloseButtonEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames());
+  display_->SendDeleteWindow(window_);
+  const auto status = program_.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderWine, WinePrograms, testing::ValuesIn(WineCases()),
+                         [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
+INSTANTIATE_TEST_SUITE_P(UnderWine, WineProgramsWithCloseButton, testing::Values(WineCases()[0]),
+                         [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
+
+}  // namespace
+}  // namespace windows_test

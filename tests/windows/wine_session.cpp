@@ -1,0 +1,55 @@
+#include "wine_session.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+namespace windows_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path != nullptr ? path : "");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    if (!directory.empty() && access((std::filesystem::path(directory) / program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+gui_test::Environment WineEnvironment() {
+  return {{"WINEPREFIX", WinePrefix().string()},
+          {"WINEDEBUG", "-all"},
+          {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+}
+
+}  // namespace
+
+std::filesystem::path WinePrefix() { return FIRE_WINE_PREFIX; }
+
+std::string WineSession::Unavailable() {
+  if (!OnPath("wine") || !OnPath("wineserver")) return "wine is not installed (scripts/install-deps --windows)";
+  if (!std::filesystem::exists(WinePrefix() / ".fire-tests-ready")) {
+    return "the Wine prefix " + WinePrefix().string() + " has not been made (the windows_wine_prefix test makes it)";
+  }
+  return {};
+}
+
+WineSession::WineSession(const gui_test::XvfbServer& server) : environment_(server.ProgramEnvironment()) {
+  for (auto& entry : WineEnvironment()) environment_.push_back(entry);
+}
+
+WineSession::~WineSession() {
+  gui_test::RunCommand({"wineserver", "-k"}, environment_, 20s);
+  gui_test::RunCommand({"wineserver", "-w"}, environment_, 20s);
+}
+
+gui_test::Process WineSession::Start(const std::filesystem::path& executable) const {
+  return gui_test::Process::Spawn({"wine", executable.string()}, environment_);
+}
+
+}  // namespace windows_test

@@ -1,0 +1,36 @@
+#pragma once
+
+// Running the Windows executables under Wine on a test's own Xvfb, in the
+// Wine prefix that the tests share (made by make_wine_prefix.sh; the tests
+// using it run one at a time).
+
+#include <filesystem>
+#include <string>
+
+#include "support/process.h"
+#include "support/xvfb_server.h"
+
+namespace windows_test {
+
+class WineSession {
+ public:
+  // Why Wine tests cannot run here (no wine, no prepared prefix), or empty.
+  static std::string Unavailable();
+
+  explicit WineSession(const gui_test::XvfbServer& server);
+  WineSession(const WineSession&) = delete;
+  WineSession& operator=(const WineSession&) = delete;
+  // Ends the prefix's wineserver (and with it any Wine process left), and
+  // waits for it, so the next test starts a fresh one on its own display.
+  ~WineSession();
+
+  // `wine <exe>`: its exit status is the program's.
+  gui_test::Process Start(const std::filesystem::path& executable) const;
+
+ private:
+  gui_test::Environment environment_;
+};
+
+std::filesystem::path WinePrefix();
+
+}  // namespace windows_test

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/form.h"
@@ -112,15 +113,16 @@ namespace {
 // not drift; a tick runs only after the previous one has returned, and ticks
 // missed while a handler ran late are skipped, not delivered in a burst.
 void RunMessageLoop(Form& form) {
+  using Clock = std::chrono::steady_clock;
   Form::Impl& impl = form.GetImpl();
-  const Uint64 interval = form.Properties().timer1Interval;
-  impl.timerRunning = interval > 0;
-  Uint64 next = SDL_GetTicks64() + interval;
+  const std::chrono::milliseconds interval(form.Properties().timer1Interval);
+  impl.timerRunning = interval.count() > 0;
+  Clock::time_point next = Clock::now() + interval;
   while (impl.loaded) {
-    const Uint64 now = SDL_GetTicks64();
+    const Clock::time_point now = Clock::now();
     if (impl.timerRunning && now >= next) {
       form.Timer1_Timer();
-      const Uint64 after = SDL_GetTicks64();
+      const Clock::time_point after = Clock::now();
       next += interval;
       if (next <= after) {
         next += ((after - next) / interval + 1) * interval;
@@ -132,7 +134,9 @@ void RunMessageLoop(Form& form) {
       }
       continue;
     }
-    const int timeout = impl.timerRunning ? static_cast<int>(next - now) : -1;
+    // Whole milliseconds, rounded up, so the wait never ends before the tick is due.
+    const int timeout =
+        impl.timerRunning ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout) != 0) {
       impl.Dispatch(event);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/color_table.h"
@@ -235,7 +236,18 @@ TEST_P(WinePrograms, WindowIconIsTheProgramsOwnOnlyForFire) {
     // Its window shows the executable's icon resource 1, the flame.
     const platform::FormIcon& flame = fire::FireFormIcon();
     const std::vector<std::uint32_t> expected(flame.argb, flame.argb + flame.width * flame.height);
-    EXPECT_EQ(shown, expected);
+    ASSERT_EQ(shown.size(), expected.size()) << "no 32 x 32 icon";
+    int differing = 0;
+    std::string first;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == expected[i]) continue;
+      if (differing++ == 0) {
+        std::ostringstream text;
+        text << "first at (" << i % 32 << ", " << i / 32 << "): " << std::hex << shown[i] << " instead of " << expected[i];
+        first = text.str();
+      }
+    }
+    EXPECT_EQ(differing, 0) << first;
   } else {
     // No icon of its own: whatever Wine shows, it is not the file's icon.
     EXPECT_NE(shown, AsArgb(make_icons::GenericProgramIcon()[1]));

@@ -2,7 +2,9 @@
 
 // The SDL backend's device context: a window's client area as a drawing
 // target. Backend-internal; the drawing functions (SetDIBitsToDevice, our
-// GDI+) write pixels here and then present them.
+// GDI+) write pixels here and then present them. Read the fields at each
+// use: showing or uncovering the window can re-create its surface, which
+// moves `pixels`.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,211 @@
+// The Emberlux_ program as a person meets it: its window under Xvfb, its
+// caption, its picture, keys that do nothing, the click that ends it, and the
+// message box when GDI+ cannot be started.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "emberlux/GDIPlusAPI.h"
+#include "engine/color_table.h"
+#include "support/poll.h"
+#include "support/process.h"
+#include "support/x_display.h"
+#include "support/xdotool.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace gui_test;
+
+constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr int kClientWidth = 494;
+constexpr int kClientHeight = 368;
+
+bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
+
+// The ARGB table's colours as the screen shows them (alpha dropped).
+std::set<std::uint32_t> TableColours() {
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, [](std::int32_t colour) { return GDIPlusAPI::RgbToArgb(colour, 255); });
+  std::set<std::uint32_t> colours;
+  for (const auto entry : table) {
+    colours.insert(static_cast<std::uint32_t>(entry) & 0x00FFFFFFu);
+  }
+  return colours;
+}
+
+// One Xvfb (with or without a window manager) and one running program.
+class Program {
+ public:
+  explicit Program(const char* executable, bool windowManager = false) {
+    if (windowManager) {
+      server.StartWindowManager();
+    }
+    recorder = std::make_unique<CaptionRecorder>(server.Display());
+    process = Process::Spawn({executable}, server.ProgramEnvironment());
+  }
+
+  bool FindWindow() {
+    const auto found = display.WaitForWindowOfPid(process.Pid(), kTimeout);
+    window = found.value_or(0);
+    return found.has_value();
+  }
+
+  bool WaitForFrames() {
+    return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kTimeout);
+  }
+
+  bool WaitForChange(const Image& before) {
+    return WaitUntil(
+        [&] {
+          const Image now = display.Capture(window);
+          return !now.Empty() && now.pixels != before.pixels;
+        },
+        kTimeout, 10ms);
+  }
+
+  XvfbServer server;
+  XDisplay display{server.Display()};
+  std::unique_ptr<CaptionRecorder> recorder;
+  Process process;
+  WindowId window = 0;
+};
+
+TEST(EmberluxProgram, CaptionReadsPressKeyToQuitUntilTheFirstFrameThenOnlyDigits) {
+  Program program(EMBERLUX_EXECUTABLE);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  std::vector<std::string> captions;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        program.recorder->Poll();
+        captions = program.recorder->CaptionsOf(program.window);
+        return captions.size() >= 2;
+      },
+      kTimeout));
+  EXPECT_EQ(captions.front(), "Emberlux Press key to quit");
+  for (std::size_t i = 1; i < captions.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+TEST(EmberluxProgram, IsAFixedCentredWindowInTheTaskbarWithoutControlBoxOrIcon) {
+  Program program(EMBERLUX_EXECUTABLE);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  const Rect client = program.display.Geometry(program.window);
+  const Rect screen = program.display.Screen();
+  EXPECT_EQ(client.width, kClientWidth);
+  EXPECT_EQ(client.height, kClientHeight);
+  EXPECT_EQ(client.x, (screen.width - kClientWidth) / 2);
+  EXPECT_EQ(client.y, (screen.height - kClientHeight) / 2);
+
+  const SizeHints hints = program.display.NormalHints(program.window);
+  ASSERT_TRUE(hints.hasMinimum && hints.hasMaximum);
+  EXPECT_EQ(hints.minWidth, kClientWidth);
+  EXPECT_EQ(hints.maxWidth, kClientWidth);
+  EXPECT_EQ(hints.minHeight, kClientHeight);
+  EXPECT_EQ(hints.maxHeight, kClientHeight);
+
+  const auto state = program.display.AtomNames(program.window, "_NET_WM_STATE");
+  EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
+
+  // Motif hints: the frame may only be moved; a border and a title, no
+  // menu, no minimize, maximize or close.
+  const auto motif = program.display.LongValues(program.window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[1], 0x04);
+  EXPECT_EQ(motif[2], 0x02 | 0x08);
+
+  EXPECT_TRUE(program.display.LongValues(program.window, "_NET_WM_ICON").empty()) << "the window has an icon";
+}
+
+TEST(EmberluxProgram, PictureHoldsOnlyTableColoursInsideTheBackgroundBorder) {
+  Program program(EMBERLUX_EXECUTABLE);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window)));
+  const Image shot = program.display.Capture(program.window);
+  ASSERT_EQ(shot.width, kClientWidth);
+  ASSERT_EQ(shot.height, kClientHeight);
+
+  const std::set<std::uint32_t> colours = TableColours();
+  int lit = 0;
+  for (int y = 1; y <= shot.height - 3; ++y) {
+    for (int x = 1; x <= shot.width - 2; ++x) {
+      ASSERT_EQ(colours.count(shot.At(x, y)), 1u)
+          << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
+      lit += shot.At(x, y) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(lit, 0) << "no fire to be seen";
+  // Never written, alpha 0: the background, the button-text colour (black).
+  for (int x = 0; x < shot.width; ++x) {
+    for (const int y : {0, shot.height - 2, shot.height - 1}) {
+      ASSERT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
+    }
+  }
+  for (int y = 0; y < shot.height; ++y) {
+    for (const int x : {0, shot.width - 1}) {
+      ASSERT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(EmberluxProgram, KeysLeaveItRunningAndAnimating) {
+  Program program(EMBERLUX_EXECUTABLE);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const XdoTool xdotool(program.server.ProgramEnvironment());
+  for (const char* key : {"q", "Escape", "Return", "space", "alt+F4"}) {
+    xdotool.Key(program.window, key);
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window)));
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+  EXPECT_TRUE(program.display.IsOnScreen(program.window));
+}
+
+class EmberluxClick : public testing::TestWithParam<bool> {};
+
+TEST_P(EmberluxClick, EndsTheProgramWithStatusZero) {
+  Program program(EMBERLUX_EXECUTABLE, GetParam());
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const Rect client = program.display.Geometry(program.window);
+  XdoTool(program.server.ProgramEnvironment()).ClickAt(client.x + client.width / 2, client.y + client.height / 3);
+  const auto status = program.process.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Emberlux, EmberluxClick, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "UnderWindowManager" : "WithoutWindowManager");
+                         });
+
+// A build of the program whose GDI+ cannot start: the box titled
+// "Emberlux" is all that appears; once dismissed the program ends.
+TEST(EmberluxStartupFailure, ShowsTheMessageBoxAndEndsWhenItIsDismissed) {
+  Program program(EMBERLUX_FAILING_STARTUP_EXECUTABLE);
+  const auto box = program.display.WaitForWindowTitled(std::regex("Emberlux"), kTimeout);
+  ASSERT_TRUE(box.has_value()) << "no message box titled Emberlux";
+  for (const WindowId window : program.display.AllWindows()) {
+    if (program.display.Pid(window) == static_cast<std::uint32_t>(program.process.Pid())) {
+      EXPECT_FALSE(program.display.IsOnScreen(window)) << "the fire window was shown";
+    }
+  }
+  EXPECT_TRUE(program.process.IsRunning()) << "ended before the box was dismissed";
+  XdoTool(program.server.ProgramEnvironment()).Key(*box, "Return");
+  const auto status = program.process.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after the box was dismissed";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+}  // namespace

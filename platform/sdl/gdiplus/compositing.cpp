@@ -27,6 +27,25 @@ inline void PutPixel(std::uint32_t argb, std::uint32_t& target) {
   }
 }
 
+// Whether every pixel's alpha is 0 or 255 (a + 1 is then 1 or 256, which
+// share no bit with 0xFE).
+bool OnlyClearOrOpaque(const std::uint32_t* row, int count) {
+  std::uint32_t mixed = 0;
+  for (int i = 0; i < count; ++i) {
+    mixed |= ((row[i] >> 24) + 1) & 0xFEu;
+  }
+  return mixed == 0;
+}
+
+// For a row of clear and opaque pixels only: each opaque one replaces the
+// target, without a branch, so the loop vectorises.
+void PutClearOrOpaque(const std::uint32_t* from, std::uint32_t* to, int count) {
+  for (int i = 0; i < count; ++i) {
+    const auto opaque = static_cast<std::uint32_t>(static_cast<std::int32_t>(from[i]) >> 31);
+    to[i] = (from[i] & opaque & 0x00FFFFFFu) | (to[i] & ~opaque);
+  }
+}
+
 // The first target index whose pixel centre (i + 0.5) is at or beyond `edge`,
 // limited to 0 ... limit.
 int FirstCentreAtOrAfter(double edge, int limit) {
@@ -69,6 +88,10 @@ PixelRect DrawImageOver(const ArgbImage& image, const RgbTarget& target, double 
     for (int ty = top; ty < bottom; ++ty) {
       const std::uint32_t* from = SourceRow(image, ty - dy) + (left - dx);
       std::uint32_t* to = TargetRow(target, ty) + left;
+      if (OnlyClearOrOpaque(from, count)) {
+        PutClearOrOpaque(from, to, count);
+        continue;
+      }
       for (int i = 0; i < count; ++i) {
         PutPixel(from[i], to[i]);
       }

@@ -92,13 +92,17 @@ Kernel SelectKernel(Kernel kernel) {
   return Selection().exchange(kernel, std::memory_order_relaxed);
 }
 
-void StripScratch::Reserve(std::size_t columnCount, std::size_t columnDepth) {
-  if (columnCount <= columns && columnDepth <= depth) return;
-  columns = std::max(columns, columnCount);
-  depth = std::max(depth, columnDepth);
-  before.assign(columns * depth, 0);
-  after.assign(columns * depth, 0);
-  keptTop.assign(2 * columns, 0);
+void StripScratch::Reserve(std::size_t ringColumns, std::size_t columnDepth, std::size_t fieldWidth) {
+  if (ringColumns > columns || columnDepth > depth) {
+    columns = std::max(columns, ringColumns);
+    depth = std::max(depth, columnDepth);
+    before.assign(columns * depth, 0);
+    after.assign(columns * depth, 0);
+  }
+  if (fieldWidth > width) {
+    width = fieldWidth;
+    keptTop.assign(2 * width, 0);
+  }
 }
 
 StripScratch& ThreadScratch() {

@@ -31,15 +31,17 @@ Kernel SelectKernel(Kernel kernel);
 
 // Working memory of one sweep, owned by the sweeping thread and grown only
 // when a field wider than any before arrives, so frames allocate nothing.
-// Columns are stored top to bottom, `depth` cells apart.
+// Columns are stored top to bottom, `depth` cells apart, in rings of
+// `columns` columns.
 struct StripScratch {
   std::vector<std::int16_t> before;   // a strip's cells as the sweep found them
   std::vector<std::int16_t> after;    // the same cells once swept
   std::vector<std::int16_t> keptTop;  // a strip's two top rows before the sweep, for the strip above
   std::size_t columns = 0;
   std::size_t depth = 0;
+  std::size_t width = 0;
 
-  void Reserve(std::size_t columnCount, std::size_t columnDepth);
+  void Reserve(std::size_t ringColumns, std::size_t columnDepth, std::size_t fieldWidth);
 };
 
 StripScratch& ThreadScratch();

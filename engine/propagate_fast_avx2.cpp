@@ -1,5 +1,6 @@
 // The AVX2 kernel: the SSE2 operations in their VEX form, with a one-
-// instruction lane shift and the pixel lookup done by gathers. Only this file
+// instruction lane shift and 256-bit widening of cells. (Gathers were
+// measured slower than four scalar lookups for the pixels.) Only this file
 // is compiled for AVX2; the dispatcher calls it once the processor (and its
 // operating system) have been seen to support it.
 
@@ -25,10 +26,6 @@ struct Avx2Ops : Sse2Ops {
   static void StoreCells(std::int16_t* p, V v) { Store(p, v); }
   static void StoreCells(std::int32_t* p, V v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvtepu16_epi32(v));
-  }
-  static void MapPixels(std::int32_t* pixels, V v, const std::int32_t* table) {
-    const __m256i colours = _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(v), 4);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), colours);
   }
 };
 

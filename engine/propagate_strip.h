@@ -31,14 +31,23 @@
 namespace engine::fast {
 namespace {
 
-// One sweep of one field: the strip loop and its passes.
+// One sweep of one field: the strip loop and its passes. A strip is worked
+// through in chunks of columns: load a chunk into column order, sweep it,
+// store back what is finished. The column-order copies are rings of kRing
+// columns, small enough to stay in the nearest cache at any field width.
 template <class Ops, typename Cell>
 class StripJob {
  public:
   using V = typename Ops::V;
   static constexpr int kGroups = Ops::kGroups;
   static constexpr int kRows = 8 * kGroups;
+  // Rows of the strip, then the two rows below it, padded to whole groups.
   static constexpr int kDepth = kRows + 8;
+  static constexpr int kChunk = 64;
+  // Holds a chunk, the columns behind it that are still read, and the
+  // rounding of loads and stores to whole blocks of 8.
+  static constexpr int kRing = 128;
+  static_assert(kRing >= kChunk + kGroups + 3 + 16 && (kRing & (kRing - 1)) == 0);
 
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
       : cells_(field.Data()),
@@ -60,23 +69,54 @@ class StripJob {
     }
     for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
       top_ = bottom - kRows + 1;
-      LoadStrip();
       SweepStrip();
-      StoreStrip();
     }
   }
 
  private:
   Cell* CellRow(int y) const { return cells_ + static_cast<std::ptrdiff_t>(y) * rowLength_; }
-  std::int16_t* Before(int x) const { return before_ + static_cast<std::ptrdiff_t>(x) * kDepth; }
-  std::int16_t* After(int x) const { return after_ + static_cast<std::ptrdiff_t>(x) * kDepth; }
+  std::int16_t* Before(int x) const { return before_ + static_cast<std::ptrdiff_t>(x & (kRing - 1)) * kDepth; }
+  std::int16_t* After(int x) const { return after_ + static_cast<std::ptrdiff_t>(x & (kRing - 1)) * kDepth; }
   std::int16_t* KeptTop(int x) const { return keptTop_ + 2 * static_cast<std::ptrdiff_t>(x); }
 
-  // Copies the strip's rows into column order (rows above the field, in the
-  // top strip, read row 0: their lanes are swept but never stored), and
-  // below them the two rows under the strip, before and after the sweep.
-  void LoadStrip() {
-    for (int x = 0; x < width_; ++x) {
+  static int RoundUp8(int n) { return (n + 7) & ~7; }
+
+  // At step t group j sweeps column t - (kGroups - 1 - j); after the steps
+  // before t, columns 1 ... t - kGroups are finished.
+  void SweepStrip() {
+    const int last = width_ - 2;
+    const int steps = last + kGroups - 1;
+    int loaded = 0;
+    int stored = 1;
+    for (int t = 1; t <= steps;) {
+      const int end = t + kChunk < steps + 1 ? t + kChunk : steps + 1;
+      // Step end - 1 reads up to column end.
+      const int loadEnd = RoundUp8(end + 1) < width_ ? RoundUp8(end + 1) : width_;
+      LoadColumns(loaded, loadEnd);
+      if (loaded == 0) {
+        // Column 0 is never swept: after equals before.
+        for (int i = 0; i < kRows; ++i) After(0)[i] = Before(0)[i];
+#pragma GCC unroll 16
+        for (int group = 0; group < kGroups; ++group) left_[group] = Ops::Load(After(0) + 8 * group);
+      }
+      loaded = loadEnd;
+      SweepSteps(t, end);
+      const int finished = end - kGroups + 1;  // columns below this are done
+      const int storeEnd = end > steps ? width_ - 1 : 1 + ((finished - 1) & ~7);
+      if (storeEnd > stored) {
+        StoreColumns(stored, storeEnd);
+        stored = storeEnd;
+      }
+      t = end;
+    }
+  }
+
+  // Copies columns [begin, end) of the strip's rows into column order (rows
+  // above the field, in the top strip, read row 0: their lanes are swept but
+  // never stored), and below them the two rows under the strip, before and
+  // after the sweep. `begin` is a multiple of 8.
+  void LoadColumns(int begin, int end) {
+    for (int x = begin; x < end; ++x) {
       Before(x)[kRows] = KeptTop(x)[0];
       Before(x)[kRows + 1] = KeptTop(x)[1];
       After(x)[kRows] = static_cast<std::int16_t>(CellRow(top_ + kRows)[x]);
@@ -84,37 +124,39 @@ class StripJob {
     }
     for (int group = 0; group < kGroups; ++group) {
       const Cell* rows[8];
+#pragma GCC unroll 8
       for (int r = 0; r < 8; ++r) {
         const int y = top_ + 8 * group + r;
         rows[r] = CellRow(y < 0 ? 0 : y);
       }
-      int x = 0;
-      for (; x + 8 <= width_; x += 8) {
+      int x = begin;
+      for (; x + 8 <= end; x += 8) {
         V block[8];
+#pragma GCC unroll 8
         for (int r = 0; r < 8; ++r) block[r] = Ops::LoadCells(rows[r] + x);
         Ops::Transpose(block);
+#pragma GCC unroll 8
         for (int c = 0; c < 8; ++c) Ops::Store(Before(x + c) + 8 * group, block[c]);
       }
-      for (; x < width_; ++x) {
+      for (; x < end; ++x) {
         for (int r = 0; r < 8; ++r) Before(x)[8 * group + r] = static_cast<std::int16_t>(rows[r][x]);
       }
     }
     // The strip above needs this strip's two top rows as they are now.
-    for (int x = 0; x < width_; ++x) {
+    for (int x = begin; x < end; ++x) {
       KeptTop(x)[0] = Before(x)[0];
       KeptTop(x)[1] = Before(x)[1];
     }
-    // Column 0 is never swept: after equals before.
-    for (int i = 0; i < kRows; ++i) After(0)[i] = Before(0)[i];
   }
 
-  // Group `group`'s eight cells of column x. `left` holds the group's cells
-  // of column x - 1 after the sweep and becomes those of column x.
-  void Step(int group, int x, V& left) const {
-    const std::int16_t* here = Before(x) + 8 * group;
-    const std::int16_t* right = here + kDepth;
-    // The two cells below the group in column x - 1, already swept.
-    const V below = Ops::Load(After(x - 1) + 8 * group + 8);
+  // One group's eight cells of one column. `here` and `right` point at the
+  // group's cells of this column and the next as the sweep found them,
+  // `done` at its cells of the previous column after the sweep, and `left`
+  // holds those same cells; it becomes this column's, also stored at `out`.
+  static void Step(const std::int16_t* here, const std::int16_t* right, const std::int16_t* done, std::int16_t* out,
+                   V& left) {
+    // The two cells below the group in the previous column, already swept.
+    const V below = Ops::Load(done + 8);
     // Left column: rows i, i+1, i+2 of every lane.
     const V pairs = Ops::Add(left, Ops::Shift1(left, below));
     const V belowPairs = Ops::Add(below, Ops::ShiftOut(below));
@@ -122,19 +164,43 @@ class StripJob {
     const V ownSum = Ops::Add(Ops::Load(here + 1), Ops::Load(here + 2));
     const V rightSum = Ops::Add(Ops::Add(Ops::Load(right), Ops::Load(right + 1)), Ops::Load(right + 2));
     left = Ops::Cool(Ops::Add(leftSum, Ops::Add(ownSum, rightSum)));
-    Ops::Store(After(x) + 8 * group, left);
+    Ops::Store(out, left);
   }
 
-  // At step t group j sweeps column t - (kGroups - 1 - j).
-  void SweepStrip() const {
-    V left[static_cast<std::size_t>(kGroups)];
-    for (int group = 0; group < kGroups; ++group) left[group] = Ops::Load(After(0) + 8 * group);
-    const int last = width_ - 2;
-    const int steps = last + kGroups - 1;
-    for (int t = 1; t <= steps; ++t) {
-      if (t >= kGroups && t <= last) {
+  void Step(int group, int x, V& left) const {
+    const int offset = 8 * group;
+    Step(Before(x) + offset, Before(x + 1) + offset, After(x - 1) + offset, After(x) + offset, left);
+  }
+
+  // Every group, all inside the field: group j sweeps column t - 3 + j (for
+  // four groups), so the step touches columns t - kGroups ... t + 1 only.
+  void FullStep(int t, V* left) const {
+    const std::int16_t* before[static_cast<std::size_t>(kGroups + 2)];
+    std::int16_t* after[static_cast<std::size_t>(kGroups + 2)];
 #pragma GCC unroll 16
-        for (int group = 0; group < kGroups; ++group) Step(group, t - (kGroups - 1 - group), left[group]);
+    for (int k = 0; k < kGroups + 2; ++k) {
+      before[k] = Before(t - kGroups + k);
+      after[k] = After(t - kGroups + k);
+    }
+#pragma GCC unroll 16
+    for (int group = 0; group < kGroups; ++group) {
+      // Column t - (kGroups - 1 - group) is entry group + 1.
+      const int offset = 8 * group;
+      Step(before[group + 1] + offset, before[group + 2] + offset, after[group] + offset, after[group + 1] + offset,
+           left[group]);
+    }
+  }
+
+  void SweepSteps(int begin, int end) {
+    // A local copy, so that the groups' cells stay in registers rather than
+    // being reloaded after every store to the scratch.
+    V left[static_cast<std::size_t>(kGroups)];
+#pragma GCC unroll 16
+    for (int group = 0; group < kGroups; ++group) left[group] = left_[group];
+    const int last = width_ - 2;
+    for (int t = begin; t < end; ++t) {
+      if (t >= kGroups && t <= last) {
+        FullStep(t, left);
       } else {
 #pragma GCC unroll 16
         for (int group = 0; group < kGroups; ++group) {
@@ -143,20 +209,24 @@ class StripJob {
         }
       }
     }
+#pragma GCC unroll 16
+    for (int group = 0; group < kGroups; ++group) left_[group] = left[group];
   }
 
-  // Copies the swept cells of columns 1 ... W-2 back into the field's rows
-  // (rows 1 and below only) and writes their pixels.
-  void StoreStrip() const {
-    const int last = width_ - 2;
+  // Copies the swept cells of columns [begin, end) back into the field's
+  // rows (rows 1 and below only) and writes their pixels. `begin` is 1 more
+  // than a multiple of 8.
+  void StoreColumns(int begin, int end) const {
     for (int group = 0; group < kGroups; ++group) {
       const int firstRow = top_ + 8 * group;
       if (firstRow + 7 < 1) continue;
-      int x = 1;
-      for (; x + 7 <= last; x += 8) {
+      int x = begin;
+      for (; x + 8 <= end; x += 8) {
         V block[8];
+#pragma GCC unroll 8
         for (int c = 0; c < 8; ++c) block[c] = Ops::Load(After(x + c) + 8 * group);
         Ops::Transpose(block);
+#pragma GCC unroll 8
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
           if (y < 1) continue;
@@ -164,7 +234,7 @@ class StripJob {
           Ops::MapPixels(surface_.Row(y) + x, block[r], table_);
         }
       }
-      for (; x <= last; ++x) {
+      for (; x < end; ++x) {
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
           if (y < 1) continue;
@@ -186,13 +256,14 @@ class StripJob {
   std::int16_t* after_;
   std::int16_t* keptTop_;
   int top_ = 0;
+  V left_[static_cast<std::size_t>(kGroups)];
 };
 
 template <class Ops, typename Cell>
 void SweepInStrips(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface) {
   if (field.Width() < 3 || field.Height() < 4) return;
   StripScratch& scratch = ThreadScratch();
-  scratch.Reserve(static_cast<std::size_t>(field.Width()), StripJob<Ops, Cell>::kDepth);
+  scratch.Reserve(StripJob<Ops, Cell>::kRing, StripJob<Ops, Cell>::kDepth, static_cast<std::size_t>(field.Width()));
   StripJob<Ops, Cell>(field, table, surface, scratch).Sweep();
 }
 

@@ -65,10 +65,26 @@ struct Sse2Ops {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(v, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_unpackhi_epi16(v, zero));
   }
+  // Table lookups through general registers, four heat values at a time,
+  // the colours gathered back into one register for a single store.
   static void MapPixels(std::int32_t* pixels, V v, const std::int32_t* table) {
-    alignas(16) std::int16_t heat[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(heat), v);
-    for (int i = 0; i < 8; ++i) pixels[i] = table[static_cast<std::size_t>(heat[i])];
+#if defined(__x86_64__)
+    MapFour(pixels, static_cast<std::uint64_t>(_mm_cvtsi128_si64(v)), table);
+    MapFour(pixels + 4, static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))), table);
+#else
+    const auto word = [](V w) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(w))); };
+    MapFour(pixels, word(v) | word(_mm_srli_si128(v, 4)) << 32, table);
+    MapFour(pixels + 4, word(_mm_srli_si128(v, 8)) | word(_mm_srli_si128(v, 12)) << 32, table);
+#endif
+  }
+
+  static void MapFour(std::int32_t* pixels, std::uint64_t heat, const std::int32_t* table) {
+    const V c0 = _mm_cvtsi32_si128(table[heat & 0xFFFF]);
+    const V c1 = _mm_cvtsi32_si128(table[(heat >> 16) & 0xFFFF]);
+    const V c2 = _mm_cvtsi32_si128(table[(heat >> 32) & 0xFFFF]);
+    const V c3 = _mm_cvtsi32_si128(table[heat >> 48]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels),
+                     _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3)));
   }
 };
 

@@ -1,0 +1,127 @@
+// The frame step's sweep at the design size and two screen sizes: the plain
+// loop, the fast sweep with each kernel this processor runs, and a memory
+// floor (the field copied once in and out, the pixels written once).
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/color_table.h"
+#include "engine/heat_field.h"
+#include "engine/propagate_fast.h"
+#include "engine/random_source.h"
+
+namespace {
+
+struct Size {
+  int width;
+  int height;
+};
+
+constexpr Size kSizes[] = {{494, 368}, {1920, 1080}, {3840, 2160}};
+
+std::int32_t Grey(std::int32_t colourValue) { return colourValue; }
+
+// A field that has burnt for a while, a colour table and a W x H surface.
+template <typename Field>
+struct Scene {
+  Scene(Field f) : field(std::move(f)), pixels(static_cast<std::size_t>(field.Width()) * static_cast<std::size_t>(field.Height())) {
+    engine::CreateColorTable(table, Grey);
+    engine::RandomSource random(1234);
+    for (int frame = 0; frame < 30; ++frame) {
+      engine::SeedBottomRows(field, random);
+      engine::ScatterSparks(field, random);
+      engine::PropagateAndMap(field, table, Surface());
+    }
+  }
+  engine::PixelSurface Surface() {
+    return {reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(field.Width()) * 4};
+  }
+  Field field;
+  engine::ColorTable table{};
+  std::vector<std::int32_t> pixels;
+};
+
+template <typename Field>
+Field MakeField(Size size);
+template <>
+engine::FireHeatField MakeField(Size size) {
+  return engine::MakeFireHeatField(size.width, size.height);
+}
+template <>
+engine::EmberluxHeatField MakeField(Size size) {
+  return engine::MakeEmberluxHeatField(size.width, size.height);
+}
+
+void SetFrameCounters(benchmark::State& state, Size size) {
+  state.counters["cells"] = static_cast<double>((size.width - 2) * (size.height - 3));
+  state.SetItemsProcessed(state.iterations() * (size.width - 2) * (size.height - 3));
+}
+
+template <typename Field>
+void Reference(benchmark::State& state, Size size) {
+  Scene<Field> scene(MakeField<Field>(size));
+  for (auto _ : state) {
+    engine::reference::PropagateAndMap(scene.field, scene.table, scene.Surface());
+    benchmark::ClobberMemory();
+  }
+  SetFrameCounters(state, size);
+}
+
+template <typename Field>
+void Fast(benchmark::State& state, Size size, engine::fast::Kernel kernel) {
+  const engine::fast::Kernel previous = engine::fast::SelectKernel(kernel);
+  Scene<Field> scene(MakeField<Field>(size));
+  for (auto _ : state) {
+    engine::PropagateAndMap(scene.field, scene.table, scene.Surface());
+    benchmark::ClobberMemory();
+  }
+  engine::fast::SelectKernel(previous);
+  SetFrameCounters(state, size);
+}
+
+// What any sweep must at least move: the field's W x H cells read and
+// written once, and W x H pixels written once.
+template <typename Field>
+void MemoryFloor(benchmark::State& state, Size size) {
+  Scene<Field> scene(MakeField<Field>(size));
+  const std::size_t fieldBytes =
+      static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(typename Field::CellType);
+  std::vector<std::byte> copy(fieldBytes);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), scene.field.Data(), fieldBytes);
+    benchmark::ClobberMemory();
+    std::memset(scene.pixels.data(), 0x20, scene.pixels.size() * sizeof(std::int32_t));
+    benchmark::ClobberMemory();
+  }
+  SetFrameCounters(state, size);
+}
+
+template <typename Field>
+void RegisterVariant(const std::string& variant) {
+  for (const Size size : kSizes) {
+    const std::string name = variant + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
+    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), Reference<Field>, size)->Unit(benchmark::kMicrosecond);
+    for (engine::fast::Kernel kernel :
+         {engine::fast::Kernel::kAvx2, engine::fast::Kernel::kSse2, engine::fast::Kernel::kScalar}) {
+      if (!engine::fast::IsSupported(kernel)) continue;
+      benchmark::RegisterBenchmark(("Fast/" + name + "/" + engine::fast::KernelName(kernel)).c_str(), Fast<Field>, size,
+                                   kernel)
+          ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark(("MemoryFloor/" + name).c_str(), MemoryFloor<Field>, size)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+const bool kRegistered = [] {
+  RegisterVariant<engine::FireHeatField>("Fire");
+  RegisterVariant<engine::EmberluxHeatField>("Emberlux");
+  return true;
+}();
+
+}  // namespace

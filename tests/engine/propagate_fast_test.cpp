@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <tuple>
@@ -85,6 +86,7 @@ void FillRandom(Field& field, std::mt19937& random) {
 template <typename Field>
 void ExpectSameField(const Field& fast, const Field& reference, const std::string& where) {
   ASSERT_EQ(fast.StorageSize(), reference.StorageSize());
+  if (std::memcmp(fast.Data(), reference.Data(), fast.StorageSize() * sizeof(*fast.Data())) == 0) return;
   for (int y = 0; y < reference.RowCount(); ++y) {
     for (int x = 0; x < reference.RowLength(); ++x) {
       if (fast.At(x, y) != reference.At(x, y)) {
@@ -100,6 +102,21 @@ void ExpectSameField(const Field& fast, const Field& reference, const std::strin
 void ExpectSameSurface(const Surface& fast, const Surface& reference, int width, int height,
                        const std::string& where) {
   const auto stride = static_cast<std::size_t>(reference.stride);
+  if (fast.words == reference.words) {
+    // Only the sentinels need looking at: the left and right columns, the
+    // words past W, and the top and two bottom rows.
+    for (std::size_t y = 0; y < reference.words.size() / stride; ++y) {
+      const bool wholeRow = y == 0 || static_cast<int>(y) >= height - 2;
+      for (std::size_t x = 0; x < stride; ++x) {
+        const bool swept = x >= 1 && static_cast<int>(x) <= width - 2 && !wholeRow;
+        if (!swept && fast.words[y * stride + x] != kSentinel) {
+          FAIL() << where << ": pixel (" << x << ", " << y << ") was written";
+        }
+        if (!wholeRow && x == 1 && width > 2) x = static_cast<std::size_t>(width - 2);
+      }
+    }
+    return;
+  }
   for (std::size_t i = 0; i < reference.words.size(); ++i) {
     const auto x = static_cast<int>(i % stride), y = static_cast<int>(i / stride);
     if (fast.words[i] != reference.words[i]) {

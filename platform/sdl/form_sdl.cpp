@@ -2,6 +2,9 @@
 // with Timer1.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -109,6 +112,28 @@ namespace platform {
 
 namespace {
 
+// Sleeps until the X server has sent something or `timeoutMs` has passed
+// (-1: no limit). SDL_WaitEventTimeout would do the same, but while it waits
+// it wakes itself by sending the window a message over a second connection;
+// when the window is destroyed right after such an event, the server can see
+// that message after the window is gone and the BadWindow error ends the
+// program. Waiting on the connection ourselves sends nothing.
+void WaitForInput(Form::Impl& impl, int timeoutMs) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (impl.handle.window == nullptr || SDL_GetWindowWMInfo(impl.handle.window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    return;
+  }
+  Display* display = info.info.x11.display;
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) {
+    return;
+  }
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  poll(&connection, 1, timeoutMs);
+}
+
 // Ticks fall on a fixed grid of `interval` steps from the start, so they do
 // not drift; a tick runs only after the previous one has returned, and ticks
 // missed while a handler ran late are skipped, not delivered in a burst.
@@ -138,11 +163,11 @@ void RunMessageLoop(Form& form) {
     const int timeout =
         impl.timerRunning ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+    while (impl.loaded && SDL_PollEvent(&event) != 0) {
       impl.Dispatch(event);
-      while (impl.loaded && SDL_PollEvent(&event) != 0) {
-        impl.Dispatch(event);
-      }
+    }
+    if (impl.loaded) {
+      WaitForInput(impl, timeout);
     }
   }
 }

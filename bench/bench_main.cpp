@@ -1,5 +1,6 @@
 // Runs the benchmarks, then prints the ratios between runs of this process:
-// fast sweep over plain loop, and fast sweep over the memory floor.
+// fast sweep over plain loop, and fast sweep over the memory floor (with
+// --benchmark_repetitions, from the fastest repetition of each).
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      BenchResults()[run.benchmark_name()] = ns;
+      // With repetitions, the fastest: the least disturbed by other work.
+      const auto [it, fresh] = BenchResults().emplace(run.run_name.str(), ns);
+      if (!fresh && ns < it->second) it->second = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -1,6 +1,7 @@
 // The AVX2 kernel: the SSE2 operations in their VEX form, with a one-
-// instruction lane shift and 256-bit widening of cells. (Gathers were
-// measured slower than four scalar lookups for the pixels.) Only this file
+// instruction lane shift, and blocks of 16 columns moved between rows and
+// column order in 256-bit registers. (Gathers were measured slower than
+// four scalar lookups for the pixels.) Only this file
 // is compiled for AVX2; the dispatcher calls it once the processor (and its
 // operating system) have been seen to support it.
 
@@ -22,10 +23,86 @@ namespace engine::fast {
 namespace {
 
 struct Avx2Ops : Sse2Ops {
+  static constexpr bool kWide = true;
+  using W = __m256i;
+
   static V Shift1(V a, V e) { return _mm_alignr_epi8(e, a, 2); }
   static void StoreCells(std::int16_t* p, V v) { Store(p, v); }
   static void StoreCells(std::int32_t* p, V v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvtepu16_epi32(v));
+  }
+
+  // Two 8 x 8 transposes side by side, one in each 128-bit half.
+  static void TransposeWide(W (&m)[8]) {
+    const W a0 = _mm256_unpacklo_epi16(m[0], m[1]);
+    const W a1 = _mm256_unpackhi_epi16(m[0], m[1]);
+    const W a2 = _mm256_unpacklo_epi16(m[2], m[3]);
+    const W a3 = _mm256_unpackhi_epi16(m[2], m[3]);
+    const W a4 = _mm256_unpacklo_epi16(m[4], m[5]);
+    const W a5 = _mm256_unpackhi_epi16(m[4], m[5]);
+    const W a6 = _mm256_unpacklo_epi16(m[6], m[7]);
+    const W a7 = _mm256_unpackhi_epi16(m[6], m[7]);
+    const W b0 = _mm256_unpacklo_epi32(a0, a2);
+    const W b1 = _mm256_unpackhi_epi32(a0, a2);
+    const W b2 = _mm256_unpacklo_epi32(a1, a3);
+    const W b3 = _mm256_unpackhi_epi32(a1, a3);
+    const W b4 = _mm256_unpacklo_epi32(a4, a6);
+    const W b5 = _mm256_unpackhi_epi32(a4, a6);
+    const W b6 = _mm256_unpacklo_epi32(a5, a7);
+    const W b7 = _mm256_unpackhi_epi32(a5, a7);
+    m[0] = _mm256_unpacklo_epi64(b0, b4);
+    m[1] = _mm256_unpackhi_epi64(b0, b4);
+    m[2] = _mm256_unpacklo_epi64(b1, b5);
+    m[3] = _mm256_unpackhi_epi64(b1, b5);
+    m[4] = _mm256_unpacklo_epi64(b2, b6);
+    m[5] = _mm256_unpackhi_epi64(b2, b6);
+    m[6] = _mm256_unpacklo_epi64(b3, b7);
+    m[7] = _mm256_unpackhi_epi64(b3, b7);
+  }
+
+  static W LoadWideCells(const std::int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static W LoadWideCells(const std::int32_t* p) {
+    // The pack works within halves; the permute puts the four quarters in order.
+    const W packed = _mm256_packs_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)));
+    return _mm256_permute4x64_epi64(packed, 0xD8);
+  }
+  static void StoreWideCells(std::int16_t* p, W v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static void StoreWideCells(std::int32_t* p, W v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 8), _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
+  }
+
+  // Eight rows of 16 cells from column x on, into 16 columns of eight.
+  template <typename Cell>
+  static void LoadWide(const Cell* const (&rows)[8], int x, std::int16_t* const (&columns)[16]) {
+    W m[8];
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) m[r] = LoadWideCells(rows[r] + x);
+    TransposeWide(m);
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c) {
+      Store(columns[c], _mm256_castsi256_si128(m[c]));
+      Store(columns[c + 8], _mm256_extracti128_si256(m[c], 1));
+    }
+  }
+
+  // 16 columns of eight back into eight rows from column x on, with their
+  // pixels; a null row is left alone.
+  template <typename Cell>
+  static void StoreWide(const std::int16_t* const (&columns)[16], Cell* const (&rows)[8],
+                        std::int32_t* const (&pixels)[8], int x, const std::int32_t* table) {
+    W m[8];
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c) m[c] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load(columns[c])), Load(columns[c + 8]), 1);
+    TransposeWide(m);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+      if (rows[r] == nullptr) continue;
+      StoreWideCells(rows[r] + x, m[r]);
+      MapPixels(pixels[r] + x, _mm256_castsi256_si128(m[r]), table);
+      MapPixels(pixels[r] + x + 8, _mm256_extracti128_si256(m[r], 1), table);
+    }
   }
 };
 

@@ -48,6 +48,9 @@ class StripJob {
   // rounding of loads and stores to whole blocks of 8.
   static constexpr int kRing = 128;
   static_assert(kRing >= kChunk + kGroups + 3 + 16 && (kRing & (kRing - 1)) == 0);
+  // Kernels with wider registers may move blocks of 16 columns at a time
+  // between the rows and the column order (Ops::LoadWide, Ops::StoreWide).
+  static constexpr bool kWide = requires { Ops::kWide; };
 
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
       : cells_(field.Data()),
@@ -130,6 +133,14 @@ class StripJob {
         rows[r] = CellRow(y < 0 ? 0 : y);
       }
       int x = begin;
+      if constexpr (kWide) {
+        for (; x + 16 <= end; x += 16) {
+          std::int16_t* columns[16];
+#pragma GCC unroll 16
+          for (int c = 0; c < 16; ++c) columns[c] = Before(x + c) + 8 * group;
+          Ops::LoadWide(rows, x, columns);
+        }
+      }
       for (; x + 8 <= end; x += 8) {
         V block[8];
 #pragma GCC unroll 8
@@ -221,6 +232,22 @@ class StripJob {
       const int firstRow = top_ + 8 * group;
       if (firstRow + 7 < 1) continue;
       int x = begin;
+      if constexpr (kWide) {
+        Cell* rows[8];
+        std::int32_t* pixels[8];
+#pragma GCC unroll 8
+        for (int r = 0; r < 8; ++r) {
+          const int y = firstRow + r;
+          rows[r] = y < 1 ? nullptr : CellRow(y);
+          pixels[r] = y < 1 ? nullptr : surface_.Row(y);
+        }
+        for (; x + 16 <= end; x += 16) {
+          const std::int16_t* columns[16];
+#pragma GCC unroll 16
+          for (int c = 0; c < 16; ++c) columns[c] = After(x + c) + 8 * group;
+          Ops::StoreWide(columns, rows, pixels, x, table_);
+        }
+      }
       for (; x + 8 <= end; x += 8) {
         V block[8];
 #pragma GCC unroll 8

@@ -1,0 +1,91 @@
+// Runs the registered benchmarks, then prints the ratios between runs of this process:
+// fast sweep over plain loop, and fast sweep over the memory floor (with
+// --benchmark_repetitions, from the fastest repetition of each).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_results.h"
+
+std::map<std::string, double>& BenchResults() {
+  static std::map<std::string, double> results;
+  return results;
+}
+
+namespace {
+
+// The console report, keeping each run's time per iteration as well.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // With repetitions, the fastest: the least disturbed by other work.
+      const auto [it, fresh] = BenchResults().emplace(run.run_name.str(), ns);
+      if (!fresh && ns < it->second) it->second = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+double Find(const std::string& name) {
+  const auto it = BenchResults().find(name);
+  return it == BenchResults().end() ? 0.0 : it->second;
+}
+
+void PrintStepSummary() {
+  const char* variants[] = {"Fire", "Emberlux"};
+  const char* sizes[] = {"494x368", "1920x1080", "3840x2160"};
+  const char* kernels[] = {"avx2", "sse2", "scalar"};
+  bool any = false;
+  for (const auto& [name, ns] : BenchResults()) any = any || name.rfind("Fast/", 0) == 0;
+  if (!any) return;
+  std::printf("\nFrame step, per frame (same run):\n");
+  std::printf("%-9s %-10s %-7s %12s %12s %12s %9s %11s\n", "variant", "size", "kernel", "reference", "fast",
+              "floor", "speedup", "fast/floor");
+  for (const char* variant : variants) {
+    for (const char* size : sizes) {
+      const std::string base = std::string(variant) + "/" + size;
+      const double reference = Find("Reference/" + base);
+      const double floor = Find("MemoryFloor/" + base);
+      for (const char* kernel : kernels) {
+        const double fast = Find("Fast/" + base + "/" + kernel);
+        if (fast <= 0.0 || reference <= 0.0) continue;
+        std::printf("%-9s %-10s %-7s %9.1f us %9.1f us %9.1f us %8.1fx %10.2fx\n", variant, size, kernel,
+                    reference / 1e3, fast / 1e3, floor / 1e3, reference / fast, floor > 0.0 ? fast / floor : 0.0);
+      }
+    }
+  }
+}
+
+void PrintPresentSummary() {
+  bool header = false;
+  for (const auto& [name, ns] : BenchResults()) {
+    if (name.rfind("Present/", 0) != 0) continue;
+    const std::string copy = "PresentCopy/" + name.substr(8, name.find('/', 8) - 8);
+    const double floor = Find(copy);
+    if (!header) {
+      std::printf("\nPresent path, per frame (same run):\n%-40s %12s %12s %11s\n", "step", "time", "copy", "time/copy");
+      header = true;
+    }
+    std::printf("%-40s %9.3f us %9.3f us %10.3fx\n", name.c_str(), ns / 1e3, floor / 1e3, floor > 0.0 ? ns / floor : 0.0);
+  }
+}
+
+}  // namespace
+
+int RunBenchmarksAndSummarise(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintStepSummary();
+  PrintPresentSummary();
+  return 0;
+}

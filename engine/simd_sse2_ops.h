@@ -13,7 +13,8 @@ namespace engine::fast {
 namespace {
 
 struct Sse2Ops {
-  static constexpr int kGroups = 4;
+  // Eight groups of eight rows per strip: eight independent chains per step.
+  static constexpr int kGroups = 8;
   using V = __m128i;
 
   static V Load(const std::int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -14,7 +13,9 @@
 #include "emberlux/GDIPlusAPI.h"
 #include "engine/color_table.h"
 #include "support/poll.h"
+#include "support/flame_colours.h"
 #include "support/process.h"
+#include "support/program_under_test.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
 #include "support/xvfb_server.h"
@@ -23,71 +24,26 @@ namespace {
 
 using namespace gui_test;
 
-constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr auto kTimeout = kProgramTimeout;
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
 
-bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
-
 // The ARGB table's colours as the screen shows them (alpha dropped).
 std::set<std::uint32_t> TableColours() {
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, [](std::int32_t colour) { return GDIPlusAPI::RgbToArgb(colour, 255); });
-  std::set<std::uint32_t> colours;
-  for (const auto entry : table) {
-    colours.insert(static_cast<std::uint32_t>(entry) & 0x00FFFFFFu);
-  }
-  return colours;
+  return ScreenColours([](std::int32_t colour) { return GDIPlusAPI::RgbToArgb(colour, 255); });
 }
 
 // One Xvfb (with or without a window manager) and one running program.
-class Program {
- public:
-  explicit Program(const char* executable, bool windowManager = false) {
-    if (windowManager) {
-      server.StartWindowManager();
-    }
-    recorder = std::make_unique<CaptionRecorder>(server.Display());
-    process = Process::Spawn({executable}, server.ProgramEnvironment());
-  }
-
-  bool FindWindow() {
-    const auto found = display.WaitForWindowOfPid(process.Pid(), kTimeout);
-    window = found.value_or(0);
-    return found.has_value();
-  }
-
-  bool WaitForFrames() {
-    return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kTimeout);
-  }
-
-  bool WaitForChange(const Image& before) {
-    return WaitUntil(
-        [&] {
-          const Image now = display.Capture(window);
-          return !now.Empty() && now.pixels != before.pixels;
-        },
-        kTimeout, 10ms);
-  }
-
-  XvfbServer server;
-  XDisplay display{server.Display()};
-  std::unique_ptr<CaptionRecorder> recorder;
-  Process process;
-  WindowId window = 0;
+struct Program : ProgramUnderTest {
+  explicit Program(const char* executable, bool windowManager = false)
+      : ProgramUnderTest({executable}, {windowManager, {}}) {}
 };
 
 TEST(EmberluxProgram, CaptionReadsPressKeyToQuitUntilTheFirstFrameThenOnlyDigits) {
   Program program(EMBERLUX_EXECUTABLE);
   ASSERT_TRUE(program.FindWindow()) << "no window";
-  std::vector<std::string> captions;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        program.recorder->Poll();
-        captions = program.recorder->CaptionsOf(program.window);
-        return captions.size() >= 2;
-      },
-      kTimeout));
+  const std::vector<std::string> captions = program.WaitForCaptions(2);
+  ASSERT_GE(captions.size(), 2u);
   EXPECT_EQ(captions.front(), "Emberlux Press key to quit");
   for (std::size_t i = 1; i < captions.size(); ++i) {
     EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/color_table.h"
@@ -215,7 +216,10 @@ TEST_P(EmberluxGrid, HoldsTheDesignGridAndGrowsForLargerWindows) {
 INSTANTIATE_TEST_SUITE_P(Sizes, EmberluxGrid,
                          testing::Values(GridCase{494, 368, 501, 401}, GridCase{3, 5, 501, 401},
                                          GridCase{500, 401, 501, 401}, GridCase{501, 402, 502, 402},
-                                         GridCase{800, 600, 801, 600}));
+                                         GridCase{800, 600, 801, 600}),
+                         [](const testing::TestParamInfo<GridCase>& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 // --- Phase 3 ---------------------------------------------------------------
 

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
 #include "engine/color_table.h"
 #include "fire/dib_colour.h"
 #include "support/poll.h"
+#include "support/flame_colours.h"
 #include "support/process.h"
+#include "support/program_under_test.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
 #include "support/xvfb_server.h"
@@ -21,78 +21,30 @@ namespace {
 
 using namespace gui_test;
 
-constexpr auto kTimeout = std::chrono::seconds(20);
+constexpr auto kTimeout = kProgramTimeout;
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
 
-bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
+std::set<std::uint32_t> DibColours() { return ScreenColours(DibColour); }
 
-std::set<std::uint32_t> DibColours() {
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, DibColour);
-  std::set<std::uint32_t> colours;
-  for (const auto entry : table) {
-    colours.insert(static_cast<std::uint32_t>(entry));
+// One Xvfb and one running Fire, whose window has been found.
+struct FireProgram : ProgramUnderTest {
+  explicit FireProgram(bool windowManager, const std::string& resources = {})
+      : ProgramUnderTest({FIRE_EXECUTABLE}, {windowManager, resources}) {
+    FindWindow();
   }
-  return colours;
-}
-
-// One Xvfb (with or without a window manager) and one running Fire.
-class FireProgram {
- public:
-  explicit FireProgram(bool windowManager, const std::string& resources = {}) {
-    if (windowManager) {
-      server.StartWindowManager();
-    }
-    if (!resources.empty()) {
-      display.SetResources(resources);
-    }
-    recorder = std::make_unique<CaptionRecorder>(server.Display());
-    fire = Process::Spawn({FIRE_EXECUTABLE}, server.ProgramEnvironment());
-    const auto found = display.WaitForWindowOfPid(fire.Pid(), kTimeout);
-    if (found) {
-      window = *found;
-    }
-  }
-
-  // Waits until the caption shows a frame time.
-  bool WaitForFrames() {
-    return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kTimeout);
-  }
-
-  // Waits until the picture differs from `before`.
-  bool WaitForChange(const Image& before) {
-    return WaitUntil(
-        [&] {
-          const Image now = display.Capture(window);
-          return !now.Empty() && now.pixels != before.pixels;
-        },
-        kTimeout, 10ms);
-  }
-
-  XvfbServer server;
-  XDisplay display{server.Display()};
-  std::unique_ptr<CaptionRecorder> recorder;
-  Process fire;
-  WindowId window = 0;
 };
 
 TEST(FireWindow, CaptionReadsFireUntilTheFirstFrameThenOnlyDigits) {
   FireProgram program(false);
   ASSERT_NE(program.window, 0u) << "no window";
-  std::vector<std::string> captions;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        program.recorder->Poll();
-        captions = program.recorder->CaptionsOf(program.window);
-        return captions.size() >= 2;
-      },
-      kTimeout));
+  const std::vector<std::string> captions = program.WaitForCaptions(2);
+  ASSERT_GE(captions.size(), 2u);
   EXPECT_EQ(captions.front(), "火焰");
   for (std::size_t i = 1; i < captions.size(); ++i) {
     EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];
   }
-  EXPECT_TRUE(program.fire.IsRunning());
+  EXPECT_TRUE(program.process.IsRunning());
 }
 
 TEST(FireWindow, IsAFixedSizeCentredWindowOutsideTheTaskbar) {
@@ -171,7 +123,7 @@ TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window)));
   }
-  EXPECT_TRUE(program.fire.IsRunning());
+  EXPECT_TRUE(program.process.IsRunning());
   EXPECT_TRUE(program.display.IsOnScreen(program.window));
 }
 
@@ -225,7 +177,7 @@ TEST_P(FireWindowClosing, EndsTheProgramWithStatusZero) {
   } else {
     program.display.SendDeleteWindow(program.window);
   }
-  const auto status = program.fire.WaitForExit(kTimeout);
+  const auto status = program.process.WaitForExit(kTimeout);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(status->Succeeded()) << status->Describe();
 }

@@ -1,0 +1,54 @@
+#include "support/program_under_test.h"
+
+#include <regex>
+
+#include "support/poll.h"
+
+namespace gui_test {
+
+bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
+
+ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command, const Options& options) {
+  if (options.windowManager) {
+    server.StartWindowManager();
+  }
+  if (!options.resources.empty()) {
+    display.SetResources(options.resources);
+  }
+  // Recording starts before the program does, so its first caption is seen.
+  recorder = std::make_unique<CaptionRecorder>(server.Display());
+  process = Process::Spawn(command, server.ProgramEnvironment());
+}
+
+bool ProgramUnderTest::FindWindow() {
+  const auto found = display.WaitForWindowOfPid(process.Pid(), kProgramTimeout);
+  window = found.value_or(0);
+  return found.has_value();
+}
+
+bool ProgramUnderTest::WaitForFrames() {
+  return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kProgramTimeout);
+}
+
+bool ProgramUnderTest::WaitForChange(const Image& before) {
+  return WaitUntil(
+      [&] {
+        const Image now = display.Capture(window);
+        return !now.Empty() && now.pixels != before.pixels;
+      },
+      kProgramTimeout, 10ms);
+}
+
+std::vector<std::string> ProgramUnderTest::WaitForCaptions(std::size_t count) {
+  std::vector<std::string> captions;
+  WaitUntil(
+      [&] {
+        recorder->Poll();
+        captions = recorder->CaptionsOf(window);
+        return captions.size() >= count;
+      },
+      kProgramTimeout);
+  return captions;
+}
+
+}  // namespace gui_test

@@ -12,7 +12,10 @@
 
 #include "engine/color_table.h"
 #include "fire/fire_icon.h"
+#include "fire/dib_colour.h"
+#include "support/flame_colours.h"
 #include "support/poll.h"
+#include "support/program_under_test.h"
 #include "support/process.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
@@ -62,18 +65,9 @@ std::vector<WineCase> WineCases() {
   };
 }
 
-bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
-
 // The flame table's colours as the screen shows them (0x00RRGGBB); both
 // encodings give these.
-std::set<std::uint32_t> FlameColours() {
-  std::set<std::uint32_t> colours;
-  for (int i = 0; i < 256; ++i) {
-    const auto value = static_cast<std::uint32_t>(engine::FlameColourValue(i));
-    colours.insert((value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF));
-  }
-  return colours;
-}
+std::set<std::uint32_t> FlameColours() { return ScreenColours(DibColour); }
 
 // The first image of a _NET_WM_ICON value, as 0xAARRGGBB.
 std::vector<std::uint32_t> FirstIconImage(const std::vector<long>& values, int size) {

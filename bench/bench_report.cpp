@@ -42,22 +42,27 @@ void PrintStepSummary() {
   const char* variants[] = {"Fire", "Emberlux"};
   const char* sizes[] = {"494x368", "1920x1080", "3840x2160"};
   const char* kernels[] = {"avx2", "sse2", "scalar"};
+  const char* contents[] = {"burning", "random"};
   bool any = false;
   for (const auto& [name, ns] : BenchResults()) any = any || name.rfind("Fast/", 0) == 0;
   if (!any) return;
-  std::printf("\nFrame step, per frame (same run):\n");
-  std::printf("%-9s %-10s %-7s %12s %12s %12s %9s %11s\n", "variant", "size", "kernel", "reference", "fast",
-              "floor", "speedup", "fast/floor");
+  std::printf("\nFrame step, per frame (same run); burning = the field after 30 real frames, what a window\n"
+              "sweeps; random = every cell 0 ... 255, nothing cold to pass over (the worst case):\n");
+  std::printf("%-9s %-10s %-8s %-7s %12s %12s %12s %9s %11s\n", "variant", "size", "content", "kernel", "reference",
+              "fast", "floor", "speedup", "fast/floor");
   for (const char* variant : variants) {
     for (const char* size : sizes) {
       const std::string base = std::string(variant) + "/" + size;
-      const double reference = Find("Reference/" + base);
       const double floor = Find("MemoryFloor/" + base);
-      for (const char* kernel : kernels) {
-        const double fast = Find("Fast/" + base + "/" + kernel);
-        if (fast <= 0.0 || reference <= 0.0) continue;
-        std::printf("%-9s %-10s %-7s %9.1f us %9.1f us %9.1f us %8.1fx %10.2fx\n", variant, size, kernel,
-                    reference / 1e3, fast / 1e3, floor / 1e3, reference / fast, floor > 0.0 ? fast / floor : 0.0);
+      for (const char* content : contents) {
+        const double reference = Find("Reference/" + base + "/" + content);
+        for (const char* kernel : kernels) {
+          const double fast = Find("Fast/" + base + "/" + content + "/" + kernel);
+          if (fast <= 0.0 || reference <= 0.0) continue;
+          std::printf("%-9s %-10s %-8s %-7s %9.1f us %9.1f us %9.1f us %8.1fx %10.2fx\n", variant, size, content,
+                      kernel, reference / 1e3, fast / 1e3, floor / 1e3, reference / fast,
+                      floor > 0.0 ? fast / floor : 0.0);
+        }
       }
     }
   }

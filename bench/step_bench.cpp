@@ -1,12 +1,14 @@
 // The frame step's sweep at the design size and two screen sizes: the plain
-// loop, the fast sweep with each kernel this processor runs, and a memory
-// floor (the field copied once in and out, the pixels written once).
+// loop, the fast sweep with each kernel this processor runs, each on a real
+// burning field and on random contents, and a memory floor (the field copied
+// once in and out, the pixels written once).
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,22 +28,54 @@ constexpr Size kSizes[] = {{494, 368}, {1920, 1080}, {3840, 2160}};
 
 std::int32_t Grey(std::int32_t colourValue) { return colourValue; }
 
-// A field that has burnt for a while, a colour table and a W x H surface.
+// The two contents a sweep is timed on. The fast sweep passes over cold
+// strips (every cell they read 0) without sweeping them, so its speed
+// depends on what the field holds:
+//   burning  the field after 30 real frames (seeds, sparks, sweep): what a
+//            window sweeps every frame, heat only in the bottom rows;
+//   random   every cell of the storage 0 ... 255: nothing is cold, the
+//            worst case.
+enum class Content { kBurning, kRandom };
+constexpr Content kContents[] = {Content::kBurning, Content::kRandom};
+const char* ContentName(Content content) { return content == Content::kBurning ? "burning" : "random"; }
+
+// A field in one of the contents, a copy of it to restore before each
+// sweep, a colour table and a W x H surface.
 template <typename Field>
 struct Scene {
-  Scene(Field f) : field(std::move(f)), pixels(static_cast<std::size_t>(field.Width()) * static_cast<std::size_t>(field.Height())) {
+  Scene(Field f, Content content)
+      : field(std::move(f)), pixels(static_cast<std::size_t>(field.Width()) * static_cast<std::size_t>(field.Height())) {
     engine::CreateColorTable(table, Grey);
-    engine::RandomSource random(1234);
-    for (int frame = 0; frame < 30; ++frame) {
-      engine::SeedBottomRows(field, random);
-      engine::ScatterSparks(field, random);
-      engine::PropagateAndMap(field, table, Surface());
+    if (content == Content::kBurning) {
+      engine::RandomSource random(1234);
+      for (int frame = 0; frame < 30; ++frame) {
+        engine::SeedBottomRows(field, random);
+        engine::ScatterSparks(field, random);
+        engine::PropagateAndMap(field, table, Surface());
+      }
+    } else {
+      std::mt19937 random(1234);
+      using Cell = typename Field::CellType;
+      for (std::size_t i = 0; i < field.StorageSize(); ++i) field.Data()[i] = static_cast<Cell>(random() % 256);
     }
+    saved = field;
   }
   engine::PixelSurface Surface() {
     return {reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(field.Width()) * 4};
   }
+  // Every timed sweep starts from the same field: a sweep changes the field
+  // (without the seeding of a real frame, repeated sweeps would cool it and
+  // leave more and more cold strips), so the saved one is copied back
+  // outside the timing. The copy leaves the field in the caches about as
+  // the previous frame's sweep would.
+  void Restore(benchmark::State& state) {
+    state.PauseTiming();
+    std::memcpy(field.Data(), saved.Data(), field.StorageSize() * sizeof(typename Field::CellType));
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+  }
   Field field;
+  Field saved{0, 0, 0, 0};
   engine::ColorTable table{};
   std::vector<std::int32_t> pixels;
 };
@@ -63,9 +97,10 @@ void SetFrameCounters(benchmark::State& state, Size size) {
 }
 
 template <typename Field>
-void Reference(benchmark::State& state, Size size) {
-  Scene<Field> scene(MakeField<Field>(size));
+void Reference(benchmark::State& state, Size size, Content content) {
+  Scene<Field> scene(MakeField<Field>(size), content);
   for (auto _ : state) {
+    scene.Restore(state);
     engine::reference::PropagateAndMap(scene.field, scene.table, scene.Surface());
     benchmark::ClobberMemory();
   }
@@ -73,10 +108,11 @@ void Reference(benchmark::State& state, Size size) {
 }
 
 template <typename Field>
-void Fast(benchmark::State& state, Size size, engine::fast::Kernel kernel) {
+void Fast(benchmark::State& state, Size size, Content content, engine::fast::Kernel kernel) {
   const engine::fast::Kernel previous = engine::fast::SelectKernel(kernel);
-  Scene<Field> scene(MakeField<Field>(size));
+  Scene<Field> scene(MakeField<Field>(size), content);
   for (auto _ : state) {
+    scene.Restore(state);
     engine::PropagateAndMap(scene.field, scene.table, scene.Surface());
     benchmark::ClobberMemory();
   }
@@ -88,7 +124,7 @@ void Fast(benchmark::State& state, Size size, engine::fast::Kernel kernel) {
 // written once, and W x H pixels written once.
 template <typename Field>
 void MemoryFloor(benchmark::State& state, Size size) {
-  Scene<Field> scene(MakeField<Field>(size));
+  Scene<Field> scene(MakeField<Field>(size), Content::kBurning);
   const std::size_t fieldBytes =
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(typename Field::CellType);
   std::vector<std::byte> copy(fieldBytes);
@@ -105,13 +141,17 @@ template <typename Field>
 void RegisterVariant(const std::string& variant) {
   for (const Size size : kSizes) {
     const std::string name = variant + "/" + std::to_string(size.width) + "x" + std::to_string(size.height);
-    benchmark::RegisterBenchmark(("Reference/" + name).c_str(), Reference<Field>, size)->Unit(benchmark::kMicrosecond);
-    for (engine::fast::Kernel kernel :
-         {engine::fast::Kernel::kAvx2, engine::fast::Kernel::kSse2, engine::fast::Kernel::kScalar}) {
-      if (!engine::fast::IsSupported(kernel)) continue;
-      benchmark::RegisterBenchmark(("Fast/" + name + "/" + engine::fast::KernelName(kernel)).c_str(), Fast<Field>, size,
-                                   kernel)
+    for (const Content content : kContents) {
+      const std::string contentName = name + "/" + ContentName(content);
+      benchmark::RegisterBenchmark(("Reference/" + contentName).c_str(), Reference<Field>, size, content)
           ->Unit(benchmark::kMicrosecond);
+      for (engine::fast::Kernel kernel :
+           {engine::fast::Kernel::kAvx2, engine::fast::Kernel::kSse2, engine::fast::Kernel::kScalar}) {
+        if (!engine::fast::IsSupported(kernel)) continue;
+        benchmark::RegisterBenchmark(("Fast/" + contentName + "/" + engine::fast::KernelName(kernel)).c_str(),
+                                     Fast<Field>, size, content, kernel)
+            ->Unit(benchmark::kMicrosecond);
+      }
     }
     benchmark::RegisterBenchmark(("MemoryFloor/" + name).c_str(), MemoryFloor<Field>, size)
         ->Unit(benchmark::kMicrosecond);

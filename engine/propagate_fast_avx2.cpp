@@ -32,6 +32,26 @@ struct Avx2Ops : Sse2Ops {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvtepu16_epi32(v));
   }
 
+  // Whether n cells from p are all 0, 64 cells (or 128 bytes) per test.
+  template <typename Cell>
+  static bool AllZero(const Cell* p, int n) {
+    constexpr int kPerBlock = 128 / static_cast<int>(sizeof(Cell));
+    int x = 0;
+    for (; x + kPerBlock <= n; x += kPerBlock) {
+      const auto* q = reinterpret_cast<const __m256i*>(p + x);
+      const W any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1)),
+                                    _mm256_or_si256(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3)));
+      if (!_mm256_testz_si256(any, any)) return false;
+    }
+    return Sse2Ops::AllZero(p + x, n - x);
+  }
+  static void Fill(std::int32_t* p, int n, std::int32_t value) {
+    const W v = _mm256_set1_epi32(value);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+    Sse2Ops::Fill(p + i, n - i, value);
+  }
+
   // Two 8 x 8 transposes side by side, one in each 128-bit half.
   static void TransposeWide(W (&m)[8]) {
     const W a0 = _mm256_unpacklo_epi16(m[0], m[1]);

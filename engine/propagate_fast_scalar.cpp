@@ -70,6 +70,23 @@ struct ScalarOps {
   static void StoreCells(Cell* p, const V& v) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<Cell>(v.lane[i]);
   }
+  template <typename Cell>
+  static bool AllZero(const Cell* p, int n) {
+    // One branch per 32 cells: the OR of a block, then the test.
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+      unsigned any = 0;
+      for (int i = 0; i < 32; ++i) any |= static_cast<unsigned>(p[x + i]);
+      if (any != 0) return false;
+    }
+    for (; x < n; ++x) {
+      if (p[x] != 0) return false;
+    }
+    return true;
+  }
+  static void Fill(std::int32_t* p, int n, std::int32_t value) {
+    for (int i = 0; i < n; ++i) p[i] = value;
+  }
   static void MapPixels(std::int32_t* pixels, const V& v, const std::int32_t* table) {
     for (int i = 0; i < 8; ++i) pixels[i] = table[static_cast<std::size_t>(v.lane[i])];
   }

@@ -72,7 +72,11 @@ class StripJob {
     }
     for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
       top_ = bottom - kRows + 1;
-      SweepStrip();
+      if (StripIsCold()) {
+        PaintColdStrip();
+      } else {
+        SweepStrip();
+      }
     }
   }
 
@@ -83,6 +87,29 @@ class StripJob {
   std::int16_t* KeptTop(int x) const { return keptTop_ + 2 * static_cast<std::ptrdiff_t>(x); }
 
   static int RoundUp8(int n) { return (n + 7) & ~7; }
+
+  // A cold strip: every cell the strip's cells read is 0 -- the strip's own
+  // rows (columns 0 ... W-1), and the two rows below it both before the sweep
+  // (kept aside) and after it (in the field by now). Then every swept cell
+  // becomes Cool(0) = 0, column by column from the left, so the field stays
+  // as it is, every pixel gets table[0], and the rows kept aside for the
+  // strip above (its top two rows) are the zeros already kept. Fire dies out
+  // within a few hundred rows of the bottom, so most strips of a tall frame
+  // are cold. The cheapest tests come first: the kept rows, then the rows
+  // from the bottom up, where heat is likeliest.
+  bool StripIsCold() const {
+    if (!Ops::AllZero(keptTop_, 2 * width_)) return false;
+    const int first = top_ < 0 ? 0 : top_;
+    for (int y = top_ + kRows + 1; y >= first; --y) {
+      if (!Ops::AllZero(CellRow(y), width_)) return false;
+    }
+    return true;
+  }
+
+  void PaintColdStrip() const {
+    const std::int32_t cold = table_[0];
+    for (int y = top_ < 1 ? 1 : top_; y <= top_ + kRows - 1; ++y) Ops::Fill(surface_.Row(y) + 1, width_ - 2, cold);
+  }
 
   // At step t group j sweeps column t - (kGroups - 1 - j); after the steps
   // before t, columns 1 ... t - kGroups are finished.

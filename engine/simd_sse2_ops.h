@@ -66,6 +66,29 @@ struct Sse2Ops {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(v, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_unpackhi_epi16(v, zero));
   }
+  // Whether n cells from p are all 0, 32 cells (or 64 bytes) per test.
+  template <typename Cell>
+  static bool AllZero(const Cell* p, int n) {
+    constexpr int kPerBlock = 64 / static_cast<int>(sizeof(Cell));
+    int x = 0;
+    for (; x + kPerBlock <= n; x += kPerBlock) {
+      const auto* q = reinterpret_cast<const __m128i*>(p + x);
+      const V any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                 _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return false;
+    }
+    for (; x < n; ++x) {
+      if (p[x] != 0) return false;
+    }
+    return true;
+  }
+  static void Fill(std::int32_t* p, int n, std::int32_t value) {
+    const V v = _mm_set1_epi32(value);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    for (; i < n; ++i) p[i] = value;
+  }
+
   // Table lookups through general registers, four heat values at a time,
   // the colours gathered back into one register for a single store.
   static void MapPixels(std::int32_t* pixels, V v, const std::int32_t* table) {

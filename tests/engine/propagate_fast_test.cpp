@@ -1,6 +1,7 @@
 // The fast sweep against the plain loop: every kernel, both field types, a
 // table of sizes around the kernels' block and strip sizes, fields from real
-// frames and from random contents, sparks at both edge columns, and a
+// frames and from random contents, cold fields with warm cells and bands
+// where strips may be passed over, sparks at both edge columns, and a
 // surface wider than the field whose extra pixels must stay as they were.
 
 #include <gtest/gtest.h>
@@ -156,6 +157,22 @@ class PropagateFast : public testing::TestWithParam<Kernel> {
     }
   }
 
+  // One sweep, without the phases that add heat, of two copies of a field.
+  template <typename Field>
+  void CompareSweep(Field fast, const std::string& where) {
+    KernelPin pin(GetParam());
+    Field reference = fast;
+    const engine::ColorTable table = DistinctTable();
+    Surface fastSurface(fast.Width(), fast.Height(), 3);
+    Surface referenceSurface(fast.Width(), fast.Height(), 3);
+    engine::PropagateAndMap(fast, table, fastSurface.View());
+    engine::reference::PropagateAndMap(reference, table, referenceSurface.View());
+    const std::string full = std::string(engine::fast::KernelName(GetParam())) + " " + std::to_string(fast.Width()) +
+                             "x" + std::to_string(fast.Height()) + " " + where;
+    ExpectSameField(fast, reference, full);
+    ExpectSameSurface(fastSurface, referenceSurface, fast.Width(), fast.Height(), full);
+  }
+
   // Runs `frames` whole frames on two copies of a field, one swept by the
   // pinned kernel and one by the plain loop, comparing after every frame.
   template <typename Field>
@@ -219,6 +236,54 @@ TEST_P(PropagateFast, RandomFieldsMatchThePlainLoop) {
       FillRandom(ember, random);
       CompareFrames(ember, 2, seed == 12, seed);
       if (HasFailure()) return;
+    }
+  }
+}
+
+// Strips whose cells read only zeros are passed over; one warm cell in
+// any row, at the edge columns or inside, must still reach every cell that
+// reads it (the strip's own rows, the two rows below it before and after
+// their sweep, columns 0 and W-1 included).
+TEST_P(PropagateFast, OneWarmCellInAColdFieldMatchesThePlainLoop) {
+  for (const Size s : {Size{37, 140}, Size{70, 75}, Size{9, 40}}) {
+    const int columns[] = {0, 1, s.width / 2, s.width - 2, s.width - 1};
+    for (int y = 0; y < s.height; ++y) {
+      for (const int x : columns) {
+        for (const std::int16_t heat : {std::int16_t{8}, std::int16_t{255}}) {
+          const std::string where = "warm cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          engine::FireHeatField fire = engine::MakeFireHeatField(s.width, s.height);
+          fire.At(x, y) = heat;
+          CompareSweep(fire, where);
+          engine::EmberluxHeatField ember = engine::MakeEmberluxHeatField(s.width, s.height);
+          ember.At(x, y) = heat;
+          CompareSweep(ember, where);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Random heat in a band of rows, zeros above and below it, with the band's
+// edges at and around the strip boundaries.
+TEST_P(PropagateFast, WarmBandsInColdFieldsMatchThePlainLoop) {
+  for (const Size s : {Size{41, 200}, Size{130, 141}}) {
+    std::mt19937 random(static_cast<std::uint32_t>(s.width * 1000 + s.height));
+    for (int first = 0; first < s.height; first += 1 + static_cast<int>(random() % 9)) {
+      for (const int rows : {1, 2, 3, 30, 70}) {
+        const std::string where = "warm rows " + std::to_string(first) + " + " + std::to_string(rows);
+        engine::FireHeatField fire = engine::MakeFireHeatField(s.width, s.height);
+        engine::EmberluxHeatField ember = engine::MakeEmberluxHeatField(s.width, s.height);
+        for (int y = first; y < first + rows && y < s.height; ++y) {
+          for (int x = 0; x < s.width; ++x) {
+            fire.At(x, y) = static_cast<std::int32_t>(random() % 256);
+            ember.At(x, y) = static_cast<std::int16_t>(random() % 256);
+          }
+        }
+        CompareSweep(fire, where);
+        CompareSweep(ember, where);
+        if (HasFailure()) return;
+      }
     }
   }
 }

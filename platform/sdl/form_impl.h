@@ -3,8 +3,6 @@
 // The SDL backend's side of a form: its window, device context, timer and
 // mouse state. Backend-internal.
 
-#include <cstdint>
-
 #include "platform/form.h"
 #include "platform/sdl/device_context.h"
 #include "platform/sdl/window_handle.h"
@@ -20,6 +18,8 @@ struct platform::Form::Impl {
   bool CreateWindow();
   // Points the device context at the window's current surface.
   bool AttachSurface();
+  // Re-attaches the surface and fills the client area with the background.
+  void ShowBackground();
   void DestroyWindow();
   void Dispatch(const SDL_Event& event);
 

@@ -30,9 +30,8 @@ void Form::Show() {
     return;
   }
   SDL_ShowWindow(impl_->handle.window);
-  // Showing can re-create the surface; then the window has only its background.
-  impl_->AttachSurface();
-  impl_->dc.Clear();
+  // Showing can re-create the surface.
+  impl_->ShowBackground();
 }
 
 void Form::Unload() {
@@ -65,8 +64,7 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
           // No paint handler: what was uncovered shows the background until
           // the program draws again.
-          AttachSurface();
-          dc.Clear();
+          ShowBackground();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           AttachSurface();
@@ -112,21 +110,29 @@ namespace platform {
 
 namespace {
 
+// The X connection behind the window, or null when it is not on X11. The
+// connection is the video subsystem's, so it outlives any re-creation of the
+// window's X window.
+Display* XConnectionOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+
 // Sleeps until the X server has sent something or `timeoutMs` has passed
 // (-1: no limit). SDL_WaitEventTimeout would do the same, but while it waits
 // it wakes itself by sending the window a message over a second connection;
 // when the window is destroyed right after such an event, the server can see
 // that message after the window is gone and the BadWindow error ends the
 // program. Waiting on the connection ourselves sends nothing.
-void WaitForInput(Form::Impl& impl, int timeoutMs) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (impl.handle.window == nullptr || SDL_GetWindowWMInfo(impl.handle.window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_X11) {
+void WaitForInput(Display* display, int timeoutMs) {
+  if (display == nullptr) {
     SDL_WaitEventTimeout(nullptr, timeoutMs);
     return;
   }
-  Display* display = info.info.x11.display;
   if (XEventsQueued(display, QueuedAfterFlush) > 0) {
     return;
   }
@@ -134,41 +140,45 @@ void WaitForInput(Form::Impl& impl, int timeoutMs) {
   poll(&connection, 1, timeoutMs);
 }
 
+void DispatchPendingEvents(Form::Impl& impl) {
+  SDL_Event event;
+  while (impl.loaded && SDL_PollEvent(&event) != 0) {
+    impl.Dispatch(event);
+  }
+}
+
 // Ticks fall on a fixed grid of `interval` steps from the start, so they do
 // not drift; a tick runs only after the previous one has returned, and ticks
 // missed while a handler ran late are skipped, not delivered in a burst.
+// Events that arrive during a tick are handled before the next one.
 void RunMessageLoop(Form& form) {
   using Clock = std::chrono::steady_clock;
   Form::Impl& impl = form.GetImpl();
   const std::chrono::milliseconds interval(form.Properties().timer1Interval);
   impl.timerRunning = interval.count() > 0;
+  Display* const display = XConnectionOf(impl.handle.window);
   Clock::time_point next = Clock::now() + interval;
   while (impl.loaded) {
-    const Clock::time_point now = Clock::now();
-    if (impl.timerRunning && now >= next) {
+    if (impl.timerRunning && Clock::now() >= next) {
       form.Timer1_Timer();
       const Clock::time_point after = Clock::now();
       next += interval;
       if (next <= after) {
         next += ((after - next) / interval + 1) * interval;
       }
-      // Events that arrived meanwhile are handled before the next tick.
-      SDL_Event event;
-      while (impl.loaded && SDL_PollEvent(&event) != 0) {
-        impl.Dispatch(event);
-      }
+    }
+    DispatchPendingEvents(impl);
+    if (!impl.loaded) {
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    if (impl.timerRunning && now >= next) {
       continue;
     }
     // Whole milliseconds, rounded up, so the wait never ends before the tick is due.
     const int timeout =
         impl.timerRunning ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
-    SDL_Event event;
-    while (impl.loaded && SDL_PollEvent(&event) != 0) {
-      impl.Dispatch(event);
-    }
-    if (impl.loaded) {
-      WaitForInput(impl, timeout);
-    }
+    WaitForInput(display, timeout);
   }
 }
 

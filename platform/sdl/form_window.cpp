@@ -92,6 +92,11 @@ bool platform::Form::Impl::AttachSurface() {
   return true;
 }
 
+void platform::Form::Impl::ShowBackground() {
+  AttachSurface();
+  dc.Clear();
+}
+
 void platform::Form::Impl::DestroyWindow() {
   dc.pixels = nullptr;
   dc.pitch = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl/form_impl.h"
+#include "platform/twips.h"
 #include "platform/sdl/motif_hints.h"
 #include "platform/sdl/ole_colour.h"
 #include "platform/sdl/wide_text.h"
@@ -32,8 +33,8 @@ void SetIcon(SDL_Window* window, const platform::FormIcon& icon) {
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
   const double dpi = sdl::DesktopDpi();
-  clientWidth = sdl::TwipsToPixels(properties.clientWidthTwips, dpi);
-  clientHeight = sdl::TwipsToPixels(properties.clientHeightTwips, dpi);
+  clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
+  clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!properties.showInTaskbar) {

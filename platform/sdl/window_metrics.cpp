@@ -8,10 +8,6 @@
 
 namespace platform::sdl {
 
-int TwipsToPixels(int twips, double dpi) {
-  return static_cast<int>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
-
 namespace {
 
 std::string_view Trim(std::string_view text) {

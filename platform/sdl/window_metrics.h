@@ -1,7 +1,7 @@
 #pragma once
 
-// Sizes of a form's window: design-time twips to pixels at the desktop's
-// logical DPI.
+// The desktop's logical DPI, at which a form's design-time twips become
+// pixels (platform/twips.h).
 
 #include <optional>
 #include <string_view>
@@ -9,9 +9,6 @@
 namespace platform::sdl {
 
 inline constexpr double kDefaultDpi = 96.0;
-
-// twips * dpi / 1440, rounded to the nearest pixel (halves away from zero).
-int TwipsToPixels(int twips, double dpi);
 
 // The value of the Xft.dpi resource in an X resource database string (lines
 // "name:\tvalue"), if it is there and a positive number.

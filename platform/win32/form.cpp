@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/form.h"
+#include "platform/twips.h"
 #include "platform/win32/window_style.h"
 
 namespace platform {
@@ -149,8 +150,8 @@ bool Form::Impl::Create(Form& form) {
   if (windowClass == 0) return false;
 
   const win32::WindowStyle style = win32::StyleFor(properties);
-  RECT frame{0, 0, win32::TwipsToPixels(properties.clientWidthTwips, DesktopDotsPerInch(LOGPIXELSX)),
-             win32::TwipsToPixels(properties.clientHeightTwips, DesktopDotsPerInch(LOGPIXELSY))};
+  RECT frame{0, 0, TwipsToPixels(properties.clientWidthTwips, DesktopDotsPerInch(LOGPIXELSX)),
+             TwipsToPixels(properties.clientHeightTwips, DesktopDotsPerInch(LOGPIXELSY))};
   AdjustWindowRectEx(&frame, style.style, FALSE, style.exStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;

@@ -22,11 +22,6 @@ WindowStyle StyleFor(const FormProperties& properties) {
   return result;
 }
 
-int TwipsToPixels(int twips, int dotsPerInch) {
-  const long long scaled = static_cast<long long>(twips) * dotsPerInch;
-  return static_cast<int>((scaled + 720) / 1440);
-}
-
 BackgroundBrush BrushFor(std::uint32_t oleColour) {
   constexpr std::uint32_t systemColourFlag = 0x80000000u;
   if ((oleColour & systemColourFlag) != 0) {

@@ -13,10 +13,6 @@ struct WindowStyle {
 
 WindowStyle StyleFor(const FormProperties& properties);
 
-// A length in twips (1/1440 inch) in pixels at `dotsPerInch`, to the nearest
-// pixel.
-int TwipsToPixels(int twips, int dotsPerInch);
-
 // The brush that erases the client area: a system colour's own brush for an
 // OLE system colour (0x800000nn), otherwise a new solid brush, which the
 // caller deletes (`owned` tells which).

@@ -1,5 +1,6 @@
-// The SDL backend's conversions: design sizes to pixels, the desktop DPI
-// resource, OLE colours, frame decorations, caption text and key codes.
+// The SDL backend's conversions: design sizes to pixels (the rounding both
+// backends use), the desktop DPI resource, OLE colours, frame decorations,
+// caption text and key codes.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/sdl/ole_colour.h"
 #include "platform/sdl/wide_text.h"
 #include "platform/sdl/window_metrics.h"
+#include "platform/twips.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ TEST(TwipsToPixels, RoundsToTheNearestPixelAtTheDesktopDpi) {
   for (const Case& c : {Case{7410, 96, 494}, Case{5520, 96, 368}, Case{7410, 120, 618}, Case{5520, 120, 460},
                         Case{7410, 144, 741}, Case{5520, 144, 552}, Case{15, 96, 1}, Case{7, 96, 0},
                         Case{8, 96, 1}, Case{0, 96, 0}}) {
-    EXPECT_EQ(TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi << " dpi";
+    EXPECT_EQ(platform::TwipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi << " dpi";
   }
 }
 

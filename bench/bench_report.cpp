@@ -46,7 +46,7 @@ void PrintStepSummary() {
   bool any = false;
   for (const auto& [name, ns] : BenchResults()) any = any || name.rfind("Fast/", 0) == 0;
   if (!any) return;
-  std::printf("\nFrame step, per frame (same run); burning = the field after 30 real frames, what a window\n"
+  std::printf("\nFrame step, per frame (same run); burning = a field after 300 real frames, as a window\n"
               "sweeps; random = every cell 0 ... 255, nothing cold to pass over (the worst case):\n");
   std::printf("%-9s %-10s %-8s %-7s %12s %12s %12s %9s %11s\n", "variant", "size", "content", "kernel", "reference",
               "fast", "floor", "speedup", "fast/floor");

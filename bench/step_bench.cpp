@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/color_table.h"
@@ -31,35 +33,71 @@ std::int32_t Grey(std::int32_t colourValue) { return colourValue; }
 // The two contents a sweep is timed on. The fast sweep passes over cold
 // strips (every cell they read 0) without sweeping them, so its speed
 // depends on what the field holds:
-//   burning  the field after 30 real frames (seeds, sparks, sweep): what a
-//            window sweeps every frame, heat only in the bottom rows;
+//   burning  a field as a window sweeps it: 300 real frames (seeds, sparks,
+//            sweep), by when the height of the flames has settled (after 30
+//            frames they reach only about 60 rows, later about 95), then the
+//            seeds and sparks of the next frame;
 //   random   every cell of the storage 0 ... 255: nothing is cold, the
 //            worst case.
 enum class Content { kBurning, kRandom };
 constexpr Content kContents[] = {Content::kBurning, Content::kRandom};
 const char* ContentName(Content content) { return content == Content::kBurning ? "burning" : "random"; }
 
+template <typename Field>
+Field MakeField(Size size);
+template <>
+engine::FireHeatField MakeField(Size size) {
+  return engine::MakeFireHeatField(size.width, size.height);
+}
+template <>
+engine::EmberluxHeatField MakeField(Size size) {
+  return engine::MakeEmberluxHeatField(size.width, size.height);
+}
+
+engine::ColorTable GreyTable() {
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, Grey);
+  return table;
+}
+
+// The field a benchmark starts from, made once per size and content (the
+// burning one takes a few seconds at 3840x2160).
+template <typename Field>
+const Field& StartField(Size size, Content content) {
+  static std::map<std::tuple<int, int, Content>, Field> made;
+  const auto key = std::make_tuple(size.width, size.height, content);
+  if (const auto it = made.find(key); it != made.end()) return it->second;
+  Field field = MakeField<Field>(size);
+  if (content == Content::kBurning) {
+    const engine::ColorTable table = GreyTable();
+    std::vector<std::int32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()),
+                                       static_cast<std::ptrdiff_t>(size.width) * 4};
+    engine::RandomSource random(1234);
+    for (int frame = 0; frame < 300; ++frame) {
+      engine::SeedBottomRows(field, random);
+      engine::ScatterSparks(field, random);
+      engine::PropagateAndMap(field, table, surface);
+    }
+    engine::SeedBottomRows(field, random);
+    engine::ScatterSparks(field, random);
+  } else {
+    std::mt19937 random(1234);
+    using Cell = typename Field::CellType;
+    for (std::size_t i = 0; i < field.StorageSize(); ++i) field.Data()[i] = static_cast<Cell>(random() % 256);
+  }
+  return made.emplace(key, std::move(field)).first->second;
+}
+
 // A field in one of the contents, a copy of it to restore before each
 // sweep, a colour table and a W x H surface.
 template <typename Field>
 struct Scene {
-  Scene(Field f, Content content)
-      : field(std::move(f)), pixels(static_cast<std::size_t>(field.Width()) * static_cast<std::size_t>(field.Height())) {
-    engine::CreateColorTable(table, Grey);
-    if (content == Content::kBurning) {
-      engine::RandomSource random(1234);
-      for (int frame = 0; frame < 30; ++frame) {
-        engine::SeedBottomRows(field, random);
-        engine::ScatterSparks(field, random);
-        engine::PropagateAndMap(field, table, Surface());
-      }
-    } else {
-      std::mt19937 random(1234);
-      using Cell = typename Field::CellType;
-      for (std::size_t i = 0; i < field.StorageSize(); ++i) field.Data()[i] = static_cast<Cell>(random() % 256);
-    }
-    saved = field;
-  }
+  Scene(Size size, Content content)
+      : field(StartField<Field>(size, content)),
+        saved(field),
+        table(GreyTable()),
+        pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {}
   engine::PixelSurface Surface() {
     return {reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(field.Width()) * 4};
   }
@@ -75,21 +113,10 @@ struct Scene {
     state.ResumeTiming();
   }
   Field field;
-  Field saved{0, 0, 0, 0};
-  engine::ColorTable table{};
+  Field saved;
+  engine::ColorTable table;
   std::vector<std::int32_t> pixels;
 };
-
-template <typename Field>
-Field MakeField(Size size);
-template <>
-engine::FireHeatField MakeField(Size size) {
-  return engine::MakeFireHeatField(size.width, size.height);
-}
-template <>
-engine::EmberluxHeatField MakeField(Size size) {
-  return engine::MakeEmberluxHeatField(size.width, size.height);
-}
 
 void SetFrameCounters(benchmark::State& state, Size size) {
   state.counters["cells"] = static_cast<double>((size.width - 2) * (size.height - 3));
@@ -98,7 +125,7 @@ void SetFrameCounters(benchmark::State& state, Size size) {
 
 template <typename Field>
 void Reference(benchmark::State& state, Size size, Content content) {
-  Scene<Field> scene(MakeField<Field>(size), content);
+  Scene<Field> scene(size, content);
   for (auto _ : state) {
     scene.Restore(state);
     engine::reference::PropagateAndMap(scene.field, scene.table, scene.Surface());
@@ -110,7 +137,7 @@ void Reference(benchmark::State& state, Size size, Content content) {
 template <typename Field>
 void Fast(benchmark::State& state, Size size, Content content, engine::fast::Kernel kernel) {
   const engine::fast::Kernel previous = engine::fast::SelectKernel(kernel);
-  Scene<Field> scene(MakeField<Field>(size), content);
+  Scene<Field> scene(size, content);
   for (auto _ : state) {
     scene.Restore(state);
     engine::PropagateAndMap(scene.field, scene.table, scene.Surface());
@@ -124,7 +151,7 @@ void Fast(benchmark::State& state, Size size, Content content, engine::fast::Ker
 // written once, and W x H pixels written once.
 template <typename Field>
 void MemoryFloor(benchmark::State& state, Size size) {
-  Scene<Field> scene(MakeField<Field>(size), Content::kBurning);
+  Scene<Field> scene(size, Content::kBurning);
   const std::size_t fieldBytes =
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) * sizeof(typename Field::CellType);
   std::vector<std::byte> copy(fieldBytes);

@@ -51,6 +51,7 @@ class StripJob {
   // Kernels with wider registers may move blocks of 16 columns at a time
   // between the rows and the column order (Ops::LoadWide, Ops::StoreWide).
   static constexpr bool kWide = requires { Ops::kWide; };
+  static constexpr int kAhead = 64;
 
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
       : cells_(field.Data()),
@@ -165,6 +166,10 @@ class StripJob {
           std::int16_t* columns[16];
 #pragma GCC unroll 16
           for (int c = 0; c < 16; ++c) columns[c] = Before(x + c) + 8 * group;
+          if (x + kAhead < width_) {
+#pragma GCC unroll 8
+            for (int r = 0; r < 8; ++r) __builtin_prefetch(rows[r] + x + kAhead, 0);
+          }
           Ops::LoadWide(rows, x, columns);
         }
       }
@@ -272,6 +277,10 @@ class StripJob {
           const std::int16_t* columns[16];
 #pragma GCC unroll 16
           for (int c = 0; c < 16; ++c) columns[c] = After(x + c) + 8 * group;
+          if (x + kAhead < width_ && rows[0] != nullptr) {
+#pragma GCC unroll 8
+            for (int r = 0; r < 8; ++r) __builtin_prefetch(pixels[r] + x + kAhead, 1);
+          }
           Ops::StoreWide(columns, rows, pixels, x, table_);
         }
       }

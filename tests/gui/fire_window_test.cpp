@@ -13,6 +13,7 @@
 #include "support/flame_colours.h"
 #include "support/process.h"
 #include "support/program_under_test.h"
+#include "support/window_checks.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
 #include "support/xvfb_server.h"
@@ -50,19 +51,7 @@ TEST(FireWindow, CaptionReadsFireUntilTheFirstFrameThenOnlyDigits) {
 TEST(FireWindow, IsAFixedSizeCentredWindowOutsideTheTaskbar) {
   FireProgram program(false);
   ASSERT_NE(program.window, 0u) << "no window";
-  const Rect client = program.display.Geometry(program.window);
-  const Rect screen = program.display.Screen();
-  EXPECT_EQ(client.width, kClientWidth);
-  EXPECT_EQ(client.height, kClientHeight);
-  EXPECT_EQ(client.x, (screen.width - kClientWidth) / 2);
-  EXPECT_EQ(client.y, (screen.height - kClientHeight) / 2);
-
-  const SizeHints hints = program.display.NormalHints(program.window);
-  ASSERT_TRUE(hints.hasMinimum && hints.hasMaximum);
-  EXPECT_EQ(hints.minWidth, kClientWidth);
-  EXPECT_EQ(hints.maxWidth, kClientWidth);
-  EXPECT_EQ(hints.minHeight, kClientHeight);
-  EXPECT_EQ(hints.maxHeight, kClientHeight);
+  ASSERT_NO_FATAL_FAILURE(ExpectFixedCentredClient(program.display, program.window, kClientWidth, kClientHeight));
 
   const auto state = program.display.AtomNames(program.window, "_NET_WM_STATE");
   EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_SKIP_TASKBAR"), state.end());
@@ -91,25 +80,8 @@ TEST(FireWindow, PictureHoldsOnlyFlameColoursInsideABlackBorder) {
   ASSERT_EQ(shot.width, kClientWidth);
   ASSERT_EQ(shot.height, kClientHeight);
 
-  const std::set<std::uint32_t> colours = DibColours();
-  int lit = 0;
-  for (int y = 1; y <= shot.height - 3; ++y) {
-    for (int x = 1; x <= shot.width - 2; ++x) {
-      ASSERT_TRUE(colours.count(shot.At(x, y)) == 1) << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
-      lit += shot.At(x, y) != 0 ? 1 : 0;
-    }
-  }
-  EXPECT_GT(lit, 0) << "no fire to be seen";
-  for (int x = 0; x < shot.width; ++x) {
-    for (const int y : {0, shot.height - 2, shot.height - 1}) {
-      EXPECT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
-    }
-  }
-  for (int y = 0; y < shot.height; ++y) {
-    for (const int x : {0, shot.width - 1}) {
-      EXPECT_EQ(shot.At(x, y), 0u) << "border pixel (" << x << ", " << y << ")";
-    }
-  }
+  EXPECT_TRUE(InteriorHoldsOnly(shot, DibColours()));
+  EXPECT_TRUE(UnwrittenBorderIsBlack(shot));
 }
 
 TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {

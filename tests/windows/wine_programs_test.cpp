@@ -16,6 +16,7 @@
 #include "support/flame_colours.h"
 #include "support/poll.h"
 #include "support/program_under_test.h"
+#include "support/window_checks.h"
 #include "support/process.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
@@ -120,19 +121,8 @@ class WinePrograms : public testing::TestWithParam<WineCase> {
     session_.reset();
   }
 
-  bool WaitForFrames() {
-    return WaitUntil([&] { return IsFrameTime(display_->Caption(window_)); }, kTimeout);
-  }
-
-  // True once the picture differs from `before`: the program still animates.
-  bool WaitForChange(const Image& before) {
-    return WaitUntil(
-        [&] {
-          const Image now = display_->Capture(window_);
-          return !now.Empty() && now.pixels != before.pixels;
-        },
-        kTimeout, 10ms);
-  }
+  bool WaitForFrames() { return WaitForFrameCaption(*display_, window_, kTimeout); }
+  bool WaitForChange(const Image& before) { return WaitForPictureChange(*display_, window_, before, kTimeout); }
 
   Rect Client() const { return display_->Geometry(window_); }
 
@@ -192,16 +182,10 @@ TEST_P(WinePrograms, PictureIsFireInTheTableColoursInsideABlackBorder) {
   // Never written by a frame: the top row, the two bottom rows, the leftmost
   // and rightmost columns. Fire's array starts zero, Emberlux_'s bitmap
   // starts transparent over the black background.
-  const int w = shot.width;
-  const int h = shot.height;
-  for (int x = 0; x < w; ++x) {
-    for (const int y : {0, h - 2, h - 1}) ASSERT_EQ(shot.At(x, y), 0u) << "(" << x << ", " << y << ")";
-  }
-  for (int y = 0; y < h; ++y) {
-    for (const int x : {0, w - 1}) ASSERT_EQ(shot.At(x, y), 0u) << "(" << x << ", " << y << ")";
-  }
+  ASSERT_TRUE(UnwrittenBorderIsBlack(shot));
   // The row above them is written every frame from freshly seeded heat.
-  for (int x = 1; x < w - 1; ++x) ASSERT_NE(shot.At(x, h - 3), 0u) << "(" << x << ", " << (h - 3) << ")";
+  const int h = shot.height;
+  for (int x = 1; x < shot.width - 1; ++x) ASSERT_NE(shot.At(x, h - 3), 0u) << "(" << x << ", " << (h - 3) << ")";
 }
 
 TEST_P(WinePrograms, FrameAndTaskbarAsWineDescribesThem) {

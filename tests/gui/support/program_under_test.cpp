@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "support/poll.h"
+#include "support/window_checks.h"
 
 namespace gui_test {
 
@@ -26,17 +27,10 @@ bool ProgramUnderTest::FindWindow() {
   return found.has_value();
 }
 
-bool ProgramUnderTest::WaitForFrames() {
-  return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, kProgramTimeout);
-}
+bool ProgramUnderTest::WaitForFrames() { return WaitForFrameCaption(display, window, kProgramTimeout); }
 
 bool ProgramUnderTest::WaitForChange(const Image& before) {
-  return WaitUntil(
-      [&] {
-        const Image now = display.Capture(window);
-        return !now.Empty() && now.pixels != before.pixels;
-      },
-      kProgramTimeout, 10ms);
+  return WaitForPictureChange(display, window, before, kProgramTimeout);
 }
 
 std::vector<std::string> ProgramUnderTest::WaitForCaptions(std::size_t count) {

@@ -1,0 +1,72 @@
+#include "support/window_checks.h"
+
+#include "support/poll.h"
+#include "support/program_under_test.h"
+
+namespace gui_test {
+
+bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::milliseconds timeout) {
+  return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, timeout);
+}
+
+bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
+                          std::chrono::milliseconds timeout) {
+  return WaitUntil(
+      [&] {
+        const Image now = display.Capture(window);
+        return !now.Empty() && now.pixels != before.pixels;
+      },
+      timeout, 10ms);
+}
+
+void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int width, int height) {
+  const Rect client = display.Geometry(window);
+  const Rect screen = display.Screen();
+  EXPECT_EQ(client.width, width);
+  EXPECT_EQ(client.height, height);
+  EXPECT_EQ(client.x, (screen.width - width) / 2);
+  EXPECT_EQ(client.y, (screen.height - height) / 2);
+
+  const SizeHints hints = display.NormalHints(window);
+  ASSERT_TRUE(hints.hasMinimum && hints.hasMaximum);
+  EXPECT_EQ(hints.minWidth, width);
+  EXPECT_EQ(hints.maxWidth, width);
+  EXPECT_EQ(hints.minHeight, height);
+  EXPECT_EQ(hints.maxHeight, height);
+}
+
+testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours) {
+  int lit = 0;
+  for (int y = 1; y <= shot.height - 3; ++y) {
+    for (int x = 1; x <= shot.width - 2; ++x) {
+      if (colours.count(shot.At(x, y)) != 1) {
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
+      }
+      lit += shot.At(x, y) != 0 ? 1 : 0;
+    }
+  }
+  if (lit == 0) {
+    return testing::AssertionFailure() << "no fire to be seen";
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult UnwrittenBorderIsBlack(const Image& shot) {
+  for (int x = 0; x < shot.width; ++x) {
+    for (const int y : {0, shot.height - 2, shot.height - 1}) {
+      if (shot.At(x, y) != 0) {
+        return testing::AssertionFailure() << "border pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
+      }
+    }
+  }
+  for (int y = 0; y < shot.height; ++y) {
+    for (const int x : {0, shot.width - 1}) {
+      if (shot.At(x, y) != 0) {
+        return testing::AssertionFailure() << "border pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace gui_test

@@ -1,0 +1,34 @@
+#pragma once
+
+// Checks that the window tests of both programs, on the SDL backend and under
+// Wine, make of a window and of a captured frame.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+
+#include "support/x_display.h"
+
+namespace gui_test {
+
+// Waits until the window's caption shows a frame time.
+bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::milliseconds timeout);
+// Waits until the window's picture differs from `before`: it still animates.
+bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
+                          std::chrono::milliseconds timeout);
+
+// The client area is width x height, centred on the screen, and the window
+// asks to keep exactly that size.
+void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int width, int height);
+
+// Every pixel that a frame writes (all but the top row, the two bottom rows
+// and the leftmost and rightmost columns) has one of `colours`, and some are lit.
+testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours);
+
+// The pixels no frame writes (the top row, the two bottom rows, the leftmost
+// and rightmost columns) are all black.
+testing::AssertionResult UnwrittenBorderIsBlack(const Image& shot);
+
+}  // namespace gui_test

@@ -83,7 +83,7 @@ GpStatus GDIPLUSAPI_CALL GdipCreateBitmapFromGraphics(std::int32_t width, std::i
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  if (target == nullptr || bitmap == nullptr || Objects().FindGraphics(target) == nullptr) {
+  if (bitmap == nullptr || Objects().FindGraphics(target) == nullptr) {
     return InvalidParameter;
   }
   if (width <= 0 || height <= 0) {
@@ -113,7 +113,7 @@ GpStatus GDIPLUSAPI_CALL GdipGetImageWidth(GpImage* image, std::uint32_t* width)
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  const gdiplus::Bitmap* found = image == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(image));
+  const gdiplus::Bitmap* found = Objects().FindBitmap(gdiplus::HandleOf(image));
   if (found == nullptr || width == nullptr) {
     return InvalidParameter;
   }
@@ -125,7 +125,7 @@ GpStatus GDIPLUSAPI_CALL GdipGetImageHeight(GpImage* image, std::uint32_t* heigh
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  const gdiplus::Bitmap* found = image == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(image));
+  const gdiplus::Bitmap* found = Objects().FindBitmap(gdiplus::HandleOf(image));
   if (found == nullptr || height == nullptr) {
     return InvalidParameter;
   }
@@ -140,7 +140,7 @@ GpStatus GDIPLUSAPI_CALL GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, 
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  gdiplus::Bitmap* found = bitmap == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(bitmap));
+  gdiplus::Bitmap* found = Objects().FindBitmap(gdiplus::HandleOf(bitmap));
   if (found == nullptr || lockedData == nullptr) {
     return InvalidParameter;
   }
@@ -176,7 +176,7 @@ GpStatus GDIPLUSAPI_CALL GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lock
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  gdiplus::Bitmap* found = bitmap == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(bitmap));
+  gdiplus::Bitmap* found = Objects().FindBitmap(gdiplus::HandleOf(bitmap));
   if (found == nullptr || lockedData == nullptr) {
     return InvalidParameter;
   }
@@ -192,8 +192,8 @@ GpStatus GDIPLUSAPI_CALL GdipDrawImageRect(GpGraphics* graphics, GpImage* image,
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  const gdiplus::Graphics* target = graphics == nullptr ? nullptr : Objects().FindGraphics(graphics);
-  const gdiplus::Bitmap* source = image == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(image));
+  const gdiplus::Graphics* target = Objects().FindGraphics(graphics);
+  const gdiplus::Bitmap* source = Objects().FindBitmap(gdiplus::HandleOf(image));
   if (target == nullptr || source == nullptr) {
     return InvalidParameter;
   }
@@ -221,7 +221,7 @@ GpStatus GDIPLUSAPI_CALL GdipDisposeImage(GpImage* image) {
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  const gdiplus::Bitmap* found = image == nullptr ? nullptr : Objects().FindBitmap(gdiplus::HandleOf(image));
+  const gdiplus::Bitmap* found = Objects().FindBitmap(gdiplus::HandleOf(image));
   if (found == nullptr) {
     return InvalidParameter;
   }
@@ -233,7 +233,7 @@ GpStatus GDIPLUSAPI_CALL GdipDeleteGraphics(GpGraphics* graphics) {
   if (!Objects().Running()) {
     return GdiplusNotInitialized;
   }
-  const gdiplus::Graphics* found = graphics == nullptr ? nullptr : Objects().FindGraphics(graphics);
+  const gdiplus::Graphics* found = Objects().FindGraphics(graphics);
   if (found == nullptr) {
     return InvalidParameter;
   }

@@ -40,6 +40,7 @@ class Objects {
   // are ignored.
   void Shutdown(ULONG_PTR token);
 
+  // The object behind a handle; null for a null, unknown or released handle.
   Graphics* FindGraphics(const void* handle) const;
   Bitmap* FindBitmap(const void* handle) const;
 

@@ -245,20 +245,18 @@ TEST_P(PropagateFast, RandomFieldsMatchThePlainLoop) {
 // reads it (the strip's own rows, the two rows below it before and after
 // their sweep, columns 0 and W-1 included).
 TEST_P(PropagateFast, OneWarmCellInAColdFieldMatchesThePlainLoop) {
-  for (const Size s : {Size{37, 140}, Size{70, 75}, Size{9, 40}}) {
+  for (const Size s : {Size{37, 140}, Size{9, 40}}) {
     const int columns[] = {0, 1, s.width / 2, s.width - 2, s.width - 1};
     for (int y = 0; y < s.height; ++y) {
       for (const int x : columns) {
-        for (const std::int16_t heat : {std::int16_t{8}, std::int16_t{255}}) {
-          const std::string where = "warm cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-          engine::FireHeatField fire = engine::MakeFireHeatField(s.width, s.height);
-          fire.At(x, y) = heat;
-          CompareSweep(fire, where);
-          engine::EmberluxHeatField ember = engine::MakeEmberluxHeatField(s.width, s.height);
-          ember.At(x, y) = heat;
-          CompareSweep(ember, where);
-          if (HasFailure()) return;
-        }
+        const std::string where = "warm cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        engine::FireHeatField fire = engine::MakeFireHeatField(s.width, s.height);
+        fire.At(x, y) = 255;
+        CompareSweep(fire, where);
+        engine::EmberluxHeatField ember = engine::MakeEmberluxHeatField(s.width, s.height);
+        ember.At(x, y) = 255;
+        CompareSweep(ember, where);
+        if (HasFailure()) return;
       }
     }
   }

@@ -51,13 +51,20 @@ class StripJob {
   // Kernels with wider registers may move blocks of 16 columns at a time
   // between the rows and the column order (Ops::LoadWide, Ops::StoreWide).
   static constexpr bool kWide = requires { Ops::kWide; };
+  // On wide fields the rows of a strip are too many streams for the
+  // hardware prefetcher to follow, so the sweep asks kAhead columns ahead
+  // for the rows it will load and the pixels it will write; narrower fields
+  // stay in the caches from one strip to the next, and there the extra
+  // instructions only cost.
   static constexpr int kAhead = 64;
+  static constexpr int kPrefetchWidth = 1024;
 
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
       : cells_(field.Data()),
         rowLength_(field.RowLength()),
         width_(field.Width()),
         height_(field.Height()),
+        prefetch_(field.Width() >= kPrefetchWidth),
         table_(table.data()),
         surface_(surface),
         before_(scratch.before.data()),
@@ -166,7 +173,7 @@ class StripJob {
           std::int16_t* columns[16];
 #pragma GCC unroll 16
           for (int c = 0; c < 16; ++c) columns[c] = Before(x + c) + 8 * group;
-          if (x + kAhead < width_) {
+          if (prefetch_ && x + kAhead < width_) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(rows[r] + x + kAhead, 0);
           }
@@ -174,6 +181,10 @@ class StripJob {
         }
       }
       for (; x + 8 <= end; x += 8) {
+        if (!kWide && prefetch_ && x + kAhead < width_) {
+#pragma GCC unroll 8
+          for (int r = 0; r < 8; ++r) __builtin_prefetch(rows[r] + x + kAhead, 0);
+        }
         V block[8];
 #pragma GCC unroll 8
         for (int r = 0; r < 8; ++r) block[r] = Ops::LoadCells(rows[r] + x);
@@ -277,7 +288,7 @@ class StripJob {
           const std::int16_t* columns[16];
 #pragma GCC unroll 16
           for (int c = 0; c < 16; ++c) columns[c] = After(x + c) + 8 * group;
-          if (x + kAhead < width_ && rows[0] != nullptr) {
+          if (prefetch_ && x + kAhead < width_ && rows[0] != nullptr) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(pixels[r] + x + kAhead, 1);
           }
@@ -293,6 +304,7 @@ class StripJob {
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
           if (y < 1) continue;
+          if (!kWide && prefetch_ && x + kAhead < width_) __builtin_prefetch(surface_.Row(y) + x + kAhead, 1);
           Ops::StoreCells(CellRow(y) + x, block[r]);
           Ops::MapPixels(surface_.Row(y) + x, block[r], table_);
         }
@@ -313,6 +325,7 @@ class StripJob {
   std::ptrdiff_t rowLength_;
   int width_;
   int height_;
+  bool prefetch_;
   const std::int32_t* table_;
   PixelSurface surface_;
   std::int16_t* before_;

@@ -135,15 +135,16 @@ struct Size {
 
 std::vector<Size> Sizes() {
   // Widths around the 8- and 16-column blocks, heights around the 8-row
-  // groups and the strips of 32 or 64 rows (H - 3 rows are swept), and sizes
-  // beyond the Emberlux_ design grid.
+  // groups and the strips of 32 or 64 rows (H - 3 rows are swept), sizes
+  // beyond the Emberlux_ design grid, and a width at which the sweep
+  // prefetches.
   const int widths[] = {3, 4, 5, 7, 8, 9, 10, 11, 15, 16, 17, 18, 31, 32, 33, 34};
   const int heights[] = {5, 6, 7, 10, 11, 12, 13, 34, 35, 36, 37};
   std::vector<Size> sizes;
   for (int w : widths) {
     for (int h : heights) sizes.push_back({w, h});
   }
-  for (Size s : {Size{65, 67}, Size{66, 68}, Size{97, 69}, Size{40, 131}, Size{41, 132}, Size{494, 368}, Size{501, 401}, Size{640, 480}}) {
+  for (Size s : {Size{65, 67}, Size{66, 68}, Size{97, 69}, Size{40, 131}, Size{41, 132}, Size{494, 368}, Size{501, 401}, Size{640, 480}, Size{1030, 70}}) {
     sizes.push_back(s);
   }
   return sizes;

@@ -101,10 +101,10 @@ class StripJob {
   // (kept aside) and after it (in the field by now). Then every swept cell
   // becomes Cool(0) = 0, column by column from the left, so the field stays
   // as it is, every pixel gets table[0], and the rows kept aside for the
-  // strip above (its top two rows) are the zeros already kept. Fire dies out
-  // within a few hundred rows of the bottom, so most strips of a tall frame
-  // are cold. The cheapest tests come first: the kept rows, then the rows
-  // from the bottom up, where heat is likeliest.
+  // strip above (its top two rows) are the zeros already kept. In a burning
+  // field the heat dies out about a hundred rows above the bottom, so most
+  // strips of a frame are cold. The cheapest tests come first: the kept
+  // rows, then the rows from the bottom up, where heat is likeliest.
   bool StripIsCold() const {
     if (!Ops::AllZero(keptTop_, 2 * width_)) return false;
     const int first = top_ < 0 ? 0 : top_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,35 +43,28 @@ engine::ColorTable DibTable() {
 
 // --- Phase 1 ---------------------------------------------------------------
 
-TEST(SeedBottomRows, FireFillsRowsFromTheBottomUpColumnByColumn) {
-  const int w = 4, h = 6;
-  FireHeatField field = engine::MakeFireHeatField(w, h);
+// Three draws per column, columns left to right, the rows of a column in
+// the variant's order.
+template <typename Field>
+void CheckSeedOrder(Field field, const std::array<int, 3>& rowsInDrawOrder) {
+  const int w = field.Width(), h = field.Height();
   std::vector<float> draws;
   for (int k = 0; k < 3 * w; ++k) draws.push_back(SeedDraw(k));
   ScriptedSource source(draws);
   engine::SeedBottomRows(field, source);
   EXPECT_EQ(source.Count(), static_cast<std::size_t>(3 * w));
   for (int x = 0; x < w; ++x) {
-    EXPECT_EQ(field.At(x, h - 1), 80 + 3 * x);
-    EXPECT_EQ(field.At(x, h - 2), 80 + 3 * x + 1);
-    EXPECT_EQ(field.At(x, h - 3), 80 + 3 * x + 2);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(field.At(x, rowsInDrawOrder[static_cast<std::size_t>(i)]), 80 + 3 * x + i) << "column " << x;
+    }
     for (int y = 0; y < h - 3; ++y) EXPECT_EQ(field.At(x, y), 0);
   }
 }
 
-TEST(SeedBottomRows, EmberluxFillsRowsFromTheTopDownColumnByColumn) {
+TEST(SeedBottomRows, FireFillsRowsFromTheBottomUpEmberluxFromTheTopDown) {
   const int w = 4, h = 6;
-  EmberluxHeatField field = engine::MakeEmberluxHeatField(w, h);
-  std::vector<float> draws;
-  for (int k = 0; k < 3 * w; ++k) draws.push_back(SeedDraw(k));
-  ScriptedSource source(draws);
-  engine::SeedBottomRows(field, source);
-  EXPECT_EQ(source.Count(), static_cast<std::size_t>(3 * w));
-  for (int x = 0; x < w; ++x) {
-    EXPECT_EQ(field.At(x, h - 3), 80 + 3 * x);
-    EXPECT_EQ(field.At(x, h - 2), 80 + 3 * x + 1);
-    EXPECT_EQ(field.At(x, h - 1), 80 + 3 * x + 2);
-  }
+  CheckSeedOrder(engine::MakeFireHeatField(w, h), {h - 1, h - 2, h - 3});
+  CheckSeedOrder(engine::MakeEmberluxHeatField(w, h), {h - 3, h - 2, h - 1});
 }
 
 struct SeedCase {

@@ -1,6 +1,7 @@
 // The AVX2 kernel: the SSE2 operations in their VEX form, with a one-
-// instruction lane shift, and blocks of 16 columns moved between rows and
-// column order in 256-bit registers. (Gathers were measured slower than
+// instruction lane shift, the sweep in units of two groups per 256-bit
+// register, and blocks of 16 columns moved between rows and column order in
+// 256-bit registers. (Gathers were measured slower than
 // four scalar lookups for the pixels.) Only this file
 // is compiled for AVX2; the dispatcher calls it once the processor (and its
 // operating system) have been seen to support it.
@@ -27,6 +28,25 @@ struct Avx2Ops : Sse2Ops {
   using W = __m256i;
 
   static V Shift1(V a, V e) { return _mm_alignr_epi8(e, a, 2); }
+
+  // The sweep works on units of two groups, one in each half of a 256-bit
+  // register, both on the same column; the shifts work within halves.
+  static constexpr int kLanes = 2;
+  using U = W;
+  using Sse2Ops::Add;
+  using Sse2Ops::Cool;
+  using Sse2Ops::ShiftOut;
+  static W Add(W a, W b) { return _mm256_add_epi16(a, b); }
+  static W Shift1(W a, W e) { return _mm256_alignr_epi8(e, a, 2); }
+  static W ShiftOut(W e) { return _mm256_srli_si256(e, 2); }
+  static W Cool(W s) { return _mm256_subs_epu16(_mm256_srli_epi16(s, 3), _mm256_set1_epi16(1)); }
+  static W LoadUnit(const std::int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void StoreUnit(std::int16_t* p, W w) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), w); }
+  // The cells below each group: for the lower group of the unit's column
+  // the upper group's cells in `left`, for the upper one those at p.
+  static W Below(W left, const std::int16_t* p) {
+    return _mm256_permute2x128_si256(left, _mm256_castsi128_si256(Load(p)), 0x21);
+  }
   static void StoreCells(std::int16_t* p, V v) { Store(p, v); }
   static void StoreCells(std::int32_t* p, V v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvtepu16_epi32(v));
@@ -110,7 +130,7 @@ struct Avx2Ops : Sse2Ops {
   // 16 columns of eight back into eight rows from column x on, with their
   // pixels; a null row is left alone.
   template <typename Cell>
-  static void StoreWide(const std::int16_t* const (&columns)[16], Cell* const (&rows)[8],
+  static void StoreWide(std::int16_t* const (&columns)[16], Cell* const (&rows)[8],
                         std::int32_t* const (&pixels)[8], int x, const std::int32_t* table) {
     W m[8];
 #pragma GCC unroll 8

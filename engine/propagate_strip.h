@@ -15,12 +15,14 @@
 //
 // Within a strip the rows are independent lanes. The strip is copied into
 // column order (one column of the strip after another, `depth` cells apart),
-// swept there eight rows at a time in 16-bit lanes (cells hold 0 ... 255, so
-// sums stay <= 2040), and copied back row by row together with the pixels.
-// A strip holds kGroups groups of eight rows; group j + 1 lies below group j
-// and every step advances each group by one column, the lower groups ahead,
-// so that a group finds the column its rows depend on already swept by the
-// group below and the groups' chains of work overlap.
+// swept there in 16-bit lanes (cells hold 0 ... 255, so sums stay <= 2040),
+// and copied back row by row together with the pixels. A strip holds
+// kGroups groups of eight rows, swept in units of one group (or two, side by
+// side in a 256-bit register); unit j + 1 lies below unit j and every step
+// advances each unit by one column, the lower units ahead, so that a unit
+// finds the column its rows depend on already swept by the unit below and
+// the units' chains of work overlap. Within a unit, a group's cells below
+// it in the previous column are the next group's, in the same register.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,22 +33,47 @@
 namespace engine::fast {
 namespace {
 
+// The register of a unit of groups: Ops::U where the kernel has one, else
+// a single group's V.
+template <class Ops>
+struct UnitOf {
+  using Type = typename Ops::V;
+};
+template <class Ops>
+  requires requires { typename Ops::U; }
+struct UnitOf<Ops> {
+  using Type = typename Ops::U;
+};
+
 // One sweep of one field: the strip loop and its passes. A strip is worked
 // through in chunks of columns: load a chunk into column order, sweep it,
 // store back what is finished. The column-order copies are rings of kRing
-// columns, small enough to stay in the nearest cache at any field width.
+// columns, small enough to stay in the second-level cache at any field
+// width; a long ring means few chunks per strip.
 template <class Ops, typename Cell>
 class StripJob {
  public:
   using V = typename Ops::V;
   static constexpr int kGroups = Ops::kGroups;
+  // Kernels with wider registers sweep a unit of kLanes groups (Ops::kLanes,
+  // in a register Ops::U) together: the groups of a unit advance side by
+  // side, the units one column apart.
+  static constexpr int kLanes = [] {
+    if constexpr (requires { Ops::kLanes; }) {
+      return Ops::kLanes;
+    } else {
+      return 1;
+    }
+  }();
+  static constexpr int kUnits = kGroups / kLanes;
+  static_assert(kUnits * kLanes == kGroups);
   static constexpr int kRows = 8 * kGroups;
   // Rows of the strip, then the two rows below it, padded to whole groups.
   static constexpr int kDepth = kRows + 8;
-  static constexpr int kChunk = 64;
+  static constexpr int kChunk = 224;
   // Holds a chunk, the columns behind it that are still read, and the
   // rounding of loads and stores to whole blocks of 8.
-  static constexpr int kRing = 128;
+  static constexpr int kRing = 256;
   static_assert(kRing >= kChunk + kGroups + 3 + 16 && (kRing & (kRing - 1)) == 0);
   // Kernels with wider registers may move blocks of 16 columns at a time
   // between the rows and the column order (Ops::LoadWide, Ops::StoreWide).
@@ -96,6 +123,21 @@ class StripJob {
 
   static int RoundUp8(int n) { return (n + 7) & ~7; }
 
+  // The cells from `offset` on of the 16 columns from x on in a ring; one
+  // base and constant steps unless the columns wrap around the ring's end.
+  static void ColumnsOf(std::int16_t* ring, int x, int offset, std::int16_t* (&columns)[16]) {
+    const int slot = x & (kRing - 1);
+    if (slot <= kRing - 16) {
+      std::int16_t* base = ring + static_cast<std::ptrdiff_t>(slot) * kDepth + offset;
+#pragma GCC unroll 16
+      for (int c = 0; c < 16; ++c) columns[c] = base + c * kDepth;
+    } else {
+      for (int c = 0; c < 16; ++c) {
+        columns[c] = ring + static_cast<std::ptrdiff_t>((x + c) & (kRing - 1)) * kDepth + offset;
+      }
+    }
+  }
+
   // A cold strip: every cell the strip's cells read is 0 -- the strip's own
   // rows (columns 0 ... W-1), and the two rows below it both before the sweep
   // (kept aside) and after it (in the field by now). Then every swept cell
@@ -119,11 +161,11 @@ class StripJob {
     for (int y = top_ < 1 ? 1 : top_; y <= top_ + kRows - 1; ++y) Ops::Fill(surface_.Row(y) + 1, width_ - 2, cold);
   }
 
-  // At step t group j sweeps column t - (kGroups - 1 - j); after the steps
-  // before t, columns 1 ... t - kGroups are finished.
+  // At step t unit j sweeps column t - (kUnits - 1 - j); after the steps
+  // before t, columns 1 ... t - kUnits are finished.
   void SweepStrip() {
     const int last = width_ - 2;
-    const int steps = last + kGroups - 1;
+    const int steps = last + kUnits - 1;
     int loaded = 0;
     int stored = 1;
     for (int t = 1; t <= steps;) {
@@ -135,11 +177,11 @@ class StripJob {
         // Column 0 is never swept: after equals before.
         for (int i = 0; i < kRows; ++i) After(0)[i] = Before(0)[i];
 #pragma GCC unroll 16
-        for (int group = 0; group < kGroups; ++group) left_[group] = Ops::Load(After(0) + 8 * group);
+        for (int unit = 0; unit < kUnits; ++unit) left_[unit] = LoadUnit(After(0) + kUnitCells * unit);
       }
       loaded = loadEnd;
       SweepSteps(t, end);
-      const int finished = end - kGroups + 1;  // columns below this are done
+      const int finished = end - kUnits + 1;  // columns below this are done
       const int storeEnd = end > steps ? width_ - 1 : 1 + ((finished - 1) & ~7);
       if (storeEnd > stored) {
         StoreColumns(stored, storeEnd);
@@ -171,8 +213,7 @@ class StripJob {
       if constexpr (kWide) {
         for (; x + 16 <= end; x += 16) {
           std::int16_t* columns[16];
-#pragma GCC unroll 16
-          for (int c = 0; c < 16; ++c) columns[c] = Before(x + c) + 8 * group;
+          ColumnsOf(before_, x, 8 * group, columns);
           if (prefetch_ && x + kAhead < width_) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(rows[r] + x + kAhead, 0);
@@ -189,8 +230,10 @@ class StripJob {
 #pragma GCC unroll 8
         for (int r = 0; r < 8; ++r) block[r] = Ops::LoadCells(rows[r] + x);
         Ops::Transpose(block);
+        std::int16_t* columns[16];
+        ColumnsOf(before_, x, 8 * group, columns);
 #pragma GCC unroll 8
-        for (int c = 0; c < 8; ++c) Ops::Store(Before(x + c) + 8 * group, block[c]);
+        for (int c = 0; c < 8; ++c) Ops::Store(columns[c], block[c]);
       }
       for (; x < end; ++x) {
         for (int r = 0; r < 8; ++r) Before(x)[8 * group + r] = static_cast<std::int16_t>(rows[r][x]);
@@ -203,68 +246,117 @@ class StripJob {
     }
   }
 
-  // One group's eight cells of one column. `here` and `right` point at the
-  // group's cells of this column and the next as the sweep found them,
-  // `done` at its cells of the previous column after the sweep, and `left`
-  // holds those same cells; it becomes this column's, also stored at `out`.
-  static void Step(const std::int16_t* here, const std::int16_t* right, const std::int16_t* done, std::int16_t* out,
-                   V& left) {
-    // The two cells below the group in the previous column, already swept.
-    const V below = Ops::Load(done + 8);
-    // Left column: rows i, i+1, i+2 of every lane.
-    const V pairs = Ops::Add(left, Ops::Shift1(left, below));
-    const V belowPairs = Ops::Add(below, Ops::ShiftOut(below));
-    const V leftSum = Ops::Add(left, Ops::Shift1(pairs, belowPairs));
-    const V ownSum = Ops::Add(Ops::Load(here + 1), Ops::Load(here + 2));
-    const V rightSum = Ops::Add(Ops::Add(Ops::Load(right), Ops::Load(right + 1)), Ops::Load(right + 2));
-    left = Ops::Cool(Ops::Add(leftSum, Ops::Add(ownSum, rightSum)));
-    Ops::Store(out, left);
+  // A unit's cells in one register, and the operations on it.
+  using U = typename UnitOf<Ops>::Type;
+  static constexpr int kUnitCells = 8 * kLanes;
+  static U LoadUnit(const std::int16_t* p) {
+    if constexpr (kLanes == 1) {
+      return Ops::Load(p);
+    } else {
+      return Ops::LoadUnit(p);
+    }
+  }
+  static void StoreUnit(std::int16_t* p, U u) {
+    if constexpr (kLanes == 1) {
+      Ops::Store(p, u);
+    } else {
+      Ops::StoreUnit(p, u);
+    }
   }
 
-  void Step(int group, int x, V& left) const {
-    const int offset = 8 * group;
+  // One unit's cells of one column. `here` and `right` point at the unit's
+  // cells of this column and the next as the sweep found them, `done` at
+  // its cells of the previous column after the sweep, and `left` holds
+  // those same cells; it becomes this column's, also stored at `out`.
+  static void Step(const std::int16_t* here, const std::int16_t* right, const std::int16_t* done, std::int16_t* out,
+                   U& left) {
+    // The two cells below each group in the previous column, already swept:
+    // for all but the unit's lowest group, the cells of the group below it
+    // in `left` (Ops::Below takes them from there and the rest from memory).
+    U below;
+    if constexpr (kLanes == 1) {
+      below = Ops::Load(done + 8);
+    } else {
+      below = Ops::Below(left, done + kUnitCells);
+    }
+    // Left column: rows i, i+1, i+2 of every lane.
+    const U pairs = Ops::Add(left, Ops::Shift1(left, below));
+    const U belowPairs = Ops::Add(below, Ops::ShiftOut(below));
+    const U leftSum = Ops::Add(left, Ops::Shift1(pairs, belowPairs));
+    const U ownSum = Ops::Add(LoadUnit(here + 1), LoadUnit(here + 2));
+    const U rightSum = Ops::Add(Ops::Add(LoadUnit(right), LoadUnit(right + 1)), LoadUnit(right + 2));
+    left = Ops::Cool(Ops::Add(leftSum, Ops::Add(ownSum, rightSum)));
+    StoreUnit(out, left);
+  }
+
+  void Step(int unit, int x, U& left) const {
+    const int offset = kUnitCells * unit;
     Step(Before(x) + offset, Before(x + 1) + offset, After(x - 1) + offset, After(x) + offset, left);
   }
 
-  // Every group, all inside the field: group j sweeps column t - 3 + j (for
-  // four groups), so the step touches columns t - kGroups ... t + 1 only.
-  void FullStep(int t, V* left) const {
-    const std::int16_t* before[static_cast<std::size_t>(kGroups + 2)];
-    std::int16_t* after[static_cast<std::size_t>(kGroups + 2)];
+  // Every unit, all inside the field: unit j sweeps column t - (kUnits - 1 -
+  // j), so the step touches columns t - kUnits ... t + 1 only.
+  void FullStep(int t, U* left) const {
+    const std::int16_t* before[static_cast<std::size_t>(kUnits + 2)];
+    std::int16_t* after[static_cast<std::size_t>(kUnits + 2)];
 #pragma GCC unroll 16
-    for (int k = 0; k < kGroups + 2; ++k) {
-      before[k] = Before(t - kGroups + k);
-      after[k] = After(t - kGroups + k);
+    for (int k = 0; k < kUnits + 2; ++k) {
+      before[k] = Before(t - kUnits + k);
+      after[k] = After(t - kUnits + k);
     }
+    FullStep(before, after, left);
+  }
+
+  // The same when the step's columns lie in the ring without wrapping
+  // around its end (all but a few steps in every kRing): then every address
+  // is one base plus a constant.
+  static void ContiguousStep(const std::int16_t* before, std::int16_t* after, U* left) {
+    const std::int16_t* beforeColumns[static_cast<std::size_t>(kUnits + 2)];
+    std::int16_t* afterColumns[static_cast<std::size_t>(kUnits + 2)];
 #pragma GCC unroll 16
-    for (int group = 0; group < kGroups; ++group) {
-      // Column t - (kGroups - 1 - group) is entry group + 1.
-      const int offset = 8 * group;
-      Step(before[group + 1] + offset, before[group + 2] + offset, after[group] + offset, after[group + 1] + offset,
-           left[group]);
+    for (int k = 0; k < kUnits + 2; ++k) {
+      beforeColumns[k] = before + k * kDepth;
+      afterColumns[k] = after + k * kDepth;
+    }
+    FullStep(beforeColumns, afterColumns, left);
+  }
+
+  static void FullStep(const std::int16_t* const* before, std::int16_t* const* after, U* left) {
+#pragma GCC unroll 16
+    for (int unit = 0; unit < kUnits; ++unit) {
+      // Column t - (kUnits - 1 - unit) is entry unit + 1.
+      const int offset = kUnitCells * unit;
+      Step(before[unit + 1] + offset, before[unit + 2] + offset, after[unit] + offset, after[unit + 1] + offset,
+           left[unit]);
     }
   }
 
   void SweepSteps(int begin, int end) {
-    // A local copy, so that the groups' cells stay in registers rather than
+    // A local copy, so that the units' cells stay in registers rather than
     // being reloaded after every store to the scratch.
-    V left[static_cast<std::size_t>(kGroups)];
+    U left[static_cast<std::size_t>(kUnits)];
 #pragma GCC unroll 16
-    for (int group = 0; group < kGroups; ++group) left[group] = left_[group];
+    for (int unit = 0; unit < kUnits; ++unit) left[unit] = left_[unit];
     const int last = width_ - 2;
     for (int t = begin; t < end; ++t) {
-      if (t >= kGroups && t <= last) {
-        FullStep(t, left);
+      if (t >= kUnits && t <= last) {
+        const int slot = (t - kUnits) & (kRing - 1);
+        if (slot <= kRing - (kUnits + 2)) {
+          ContiguousStep(before_ + static_cast<std::ptrdiff_t>(slot) * kDepth,
+                         after_ + static_cast<std::ptrdiff_t>(slot) * kDepth, left);
+        } else {
+          FullStep(t, left);
+        }
       } else {
 #pragma GCC unroll 16
-        for (int group = 0; group < kGroups; ++group) {
-          const int x = t - (kGroups - 1 - group);
-          if (x >= 1 && x <= last) Step(group, x, left[group]);
+        for (int unit = 0; unit < kUnits; ++unit) {
+          const int x = t - (kUnits - 1 - unit);
+          if (x >= 1 && x <= last) Step(unit, x, left[unit]);
         }
       }
     }
 #pragma GCC unroll 16
-    for (int group = 0; group < kGroups; ++group) left_[group] = left[group];
+    for (int unit = 0; unit < kUnits; ++unit) left_[unit] = left[unit];
   }
 
   // Copies the swept cells of columns [begin, end) back into the field's
@@ -285,9 +377,8 @@ class StripJob {
           pixels[r] = y < 1 ? nullptr : surface_.Row(y);
         }
         for (; x + 16 <= end; x += 16) {
-          const std::int16_t* columns[16];
-#pragma GCC unroll 16
-          for (int c = 0; c < 16; ++c) columns[c] = After(x + c) + 8 * group;
+          std::int16_t* columns[16];
+          ColumnsOf(after_, x, 8 * group, columns);
           if (prefetch_ && x + kAhead < width_ && rows[0] != nullptr) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(pixels[r] + x + kAhead, 1);
@@ -297,8 +388,10 @@ class StripJob {
       }
       for (; x + 8 <= end; x += 8) {
         V block[8];
+        std::int16_t* columns[16];
+        ColumnsOf(after_, x, 8 * group, columns);
 #pragma GCC unroll 8
-        for (int c = 0; c < 8; ++c) block[c] = Ops::Load(After(x + c) + 8 * group);
+        for (int c = 0; c < 8; ++c) block[c] = Ops::Load(columns[c]);
         Ops::Transpose(block);
 #pragma GCC unroll 8
         for (int r = 0; r < 8; ++r) {
@@ -332,7 +425,7 @@ class StripJob {
   std::int16_t* after_;
   std::int16_t* keptTop_;
   int top_ = 0;
-  V left_[static_cast<std::size_t>(kGroups)];
+  U left_[static_cast<std::size_t>(kUnits)];
 };
 
 template <class Ops, typename Cell>

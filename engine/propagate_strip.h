@@ -48,8 +48,7 @@ struct UnitOf<Ops> {
 // One sweep of one field: the strip loop and its passes. A strip is worked
 // through in chunks of columns: load a chunk into column order, sweep it,
 // store back what is finished. The column-order copies are rings of kRing
-// columns, small enough to stay in the second-level cache at any field
-// width; a long ring means few chunks per strip.
+// columns, small enough to stay in the nearer caches at any field width.
 template <class Ops, typename Cell>
 class StripJob {
  public:
@@ -70,10 +69,12 @@ class StripJob {
   static constexpr int kRows = 8 * kGroups;
   // Rows of the strip, then the two rows below it, padded to whole groups.
   static constexpr int kDepth = kRows + 8;
-  static constexpr int kChunk = 224;
+  // The kernel with units of two groups measured a little faster with a
+  // longer ring (fewer chunks per strip); the others keep the shorter one.
+  static constexpr int kChunk = kLanes == 2 ? 224 : 64;
   // Holds a chunk, the columns behind it that are still read, and the
   // rounding of loads and stores to whole blocks of 8.
-  static constexpr int kRing = 256;
+  static constexpr int kRing = kLanes == 2 ? 256 : 128;
   static_assert(kRing >= kChunk + kGroups + 3 + 16 && (kRing & (kRing - 1)) == 0);
   // Kernels with wider registers may move blocks of 16 columns at a time
   // between the rows and the column order (Ops::LoadWide, Ops::StoreWide).

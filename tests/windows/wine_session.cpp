@@ -48,8 +48,9 @@ WineSession::~WineSession() {
   gui_test::RunCommand({"wineserver", "-w"}, environment_, 20s);
 }
 
-gui_test::Process WineSession::Start(const std::filesystem::path& executable) const {
-  return gui_test::Process::Spawn({"wine", executable.string()}, environment_);
+gui_test::Process WineSession::Start(const std::filesystem::path& executable,
+                                     const std::vector<std::pair<int, int>>& keepFds) const {
+  return gui_test::Process::Spawn({"wine", executable.string()}, environment_, keepFds);
 }
 
 }  // namespace windows_test

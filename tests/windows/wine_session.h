@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/process.h"
 #include "support/xvfb_server.h"
@@ -24,8 +26,10 @@ class WineSession {
   // waits for it, so the next test starts a fresh one on its own display.
   ~WineSession();
 
-  // `wine <exe>`: its exit status is the program's.
-  gui_test::Process Start(const std::filesystem::path& executable) const;
+  // `wine <exe>`: its exit status is the program's. `keepFds` as for
+  // gui_test::Process::Spawn (e.g. a file as the program's standard output).
+  gui_test::Process Start(const std::filesystem::path& executable,
+                          const std::vector<std::pair<int, int>>& keepFds = {}) const;
 
  private:
   gui_test::Environment environment_;

@@ -18,12 +18,14 @@ ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command, cons
   }
   // Recording starts before the program does, so its first caption is seen.
   recorder = std::make_unique<CaptionRecorder>(server.Display());
+  launch = LaunchTimes::Starting();
   process = Process::Spawn(command, server.ProgramEnvironment());
 }
 
 bool ProgramUnderTest::FindWindow() {
   const auto found = display.WaitForWindowOfPid(process.Pid(), kProgramTimeout);
   window = found.value_or(0);
+  launch.WindowUp();
   return found.has_value();
 }
 

@@ -35,22 +35,6 @@ void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int widt
   EXPECT_EQ(hints.maxHeight, height);
 }
 
-testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours) {
-  int lit = 0;
-  for (int y = 1; y <= shot.height - 3; ++y) {
-    for (int x = 1; x <= shot.width - 2; ++x) {
-      if (colours.count(shot.At(x, y)) != 1) {
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
-      }
-      lit += shot.At(x, y) != 0 ? 1 : 0;
-    }
-  }
-  if (lit == 0) {
-    return testing::AssertionFailure() << "no fire to be seen";
-  }
-  return testing::AssertionSuccess();
-}
-
 testing::AssertionResult UnwrittenBorderIsBlack(const Image& shot) {
   for (int x = 0; x < shot.width; ++x) {
     for (const int y : {0, shot.height - 2, shot.height - 1}) {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <set>
 
 #include "support/x_display.h"
 
@@ -22,10 +21,6 @@ bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image&
 // The client area is width x height, centred on the screen, and the window
 // asks to keep exactly that size.
 void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int width, int height);
-
-// Every pixel that a frame writes (all but the top row, the two bottom rows
-// and the leftmost and rightmost columns) has one of `colours`, and some are lit.
-testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours);
 
 // The pixels no frame writes (the top row, the two bottom rows, the leftmost
 // and rightmost columns) are all black.

@@ -129,19 +129,6 @@ class WinePrograms : public testing::TestWithParam<WineCase> {
     return found;
   }
 
-  // Waits until the window has shown at least `count` captions; returns them all.
-  std::vector<std::string> WaitForCaptions(std::size_t count) {
-    std::vector<std::string> captions;
-    WaitUntil(
-        [&] {
-          recorder_->Poll();
-          captions = recorder_->CaptionsOf(window_);
-          return captions.size() >= count;
-        },
-        kTimeout, 2ms);
-    return captions;
-  }
-
   void TearDown() override {
     if (program_.Started()) program_.Stop(SIGTERM, 2000ms);
     session_.reset();
@@ -179,7 +166,7 @@ TEST_P(WinePrograms, ClientAreaHasTheDesignSizeCentredOnTheScreen) {
 
 TEST_P(WinePrograms, CaptionShowsOnlyTheFirstCaptionOrFrameTimes) {
   ASSERT_NO_FATAL_FAILURE(Launch());
-  const std::vector<std::string> captions = WaitForCaptions(3);
+  const std::vector<std::string> captions = WaitForCaptions(*recorder_, window_, 3, kTimeout);
   ASSERT_GE(captions.size(), 3u) << "caption: " << display_->Caption(window_);
   EXPECT_EQ(captions.front(), GetParam().initialCaption);
   for (std::size_t i = 1; i < captions.size(); ++i) {

@@ -2,7 +2,6 @@
 
 #include <regex>
 
-#include "support/poll.h"
 #include "support/window_checks.h"
 
 namespace gui_test {
@@ -36,15 +35,7 @@ bool ProgramUnderTest::WaitForChange(const Image& before) {
 }
 
 std::vector<std::string> ProgramUnderTest::WaitForCaptions(std::size_t count) {
-  std::vector<std::string> captions;
-  WaitUntil(
-      [&] {
-        recorder->Poll();
-        captions = recorder->CaptionsOf(window);
-        return captions.size() >= count;
-      },
-      kProgramTimeout);
-  return captions;
+  return gui_test::WaitForCaptions(*recorder, window, count, kProgramTimeout);
 }
 
 }  // namespace gui_test

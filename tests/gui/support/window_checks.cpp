@@ -9,6 +9,19 @@ bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::
   return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, timeout);
 }
 
+std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId window, std::size_t count,
+                                         std::chrono::milliseconds timeout) {
+  std::vector<std::string> captions;
+  WaitUntil(
+      [&] {
+        recorder.Poll();
+        captions = recorder.CaptionsOf(window);
+        return captions.size() >= count;
+      },
+      timeout, 2ms);
+  return captions;
+}
+
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout) {
   return WaitUntil(

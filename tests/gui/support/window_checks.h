@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "support/x_display.h"
 
@@ -14,6 +16,10 @@ namespace gui_test {
 
 // Waits until the window's caption shows a frame time.
 bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::milliseconds timeout);
+// Waits until `window` has shown at least `count` captions, as `recorder`
+// follows them; returns them all.
+std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId window, std::size_t count,
+                                         std::chrono::milliseconds timeout);
 // Waits until the window's picture differs from `before`: it still animates.
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout);

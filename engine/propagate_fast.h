@@ -43,9 +43,9 @@ Kernel ChooseKernel(const CpuFeatures& features, std::optional<Kernel> pinned = 
 Kernel BestKernel();
 // The kernel engine::PropagateAndMap uses; BestKernel() unless pinned.
 Kernel SelectedKernel();
-// Pins `kernel`, or the best kernel instead when this processor would lack
-// some of `features` (only what this processor has counts; tests pass less
-// to see the fallbacks); returns the previous selection.
+// Pins `kernel` when a processor with `features` runs it, else the best
+// kernel that one runs; a feature counts only where this processor has it
+// too (tests pass fewer to see the fallbacks). Returns the previous selection.
 Kernel SelectKernel(Kernel kernel, const CpuFeatures& features = DetectedCpuFeatures());
 
 // Working memory of one sweep, owned by the sweeping thread and grown only

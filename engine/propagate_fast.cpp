@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
@@ -13,23 +14,32 @@ namespace engine {
 namespace fast {
 namespace {
 
-bool HasSse2() {
+CpuFeatures Detect() {
+  CpuFeatures features;
 #if defined(__SSE2__)
-  return true;
+  features.sse2 = true;
 #elif FIRE_ENGINE_X86
-  return __builtin_cpu_supports("sse2");
-#else
-  return false;
+  features.sse2 = __builtin_cpu_supports("sse2");
 #endif
+#if FIRE_ENGINE_X86
+  features.avx2 = __builtin_cpu_supports("avx2");
+#endif
+  return features;
 }
 
-bool HasAvx2() {
-#if FIRE_ENGINE_X86
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+// Every kernel, best first, with what it needs of the processor (where a
+// kernel is not built, as SSE2 and AVX2 off x86, no processor is detected
+// offering what it needs).
+struct KernelEntry {
+  Kernel kernel;
+  bool (*runsOn)(const CpuFeatures& features);
+};
+
+constexpr KernelEntry kKernels[] = {
+    {Kernel::kAvx2, [](const CpuFeatures& f) { return f.avx2; }},
+    {Kernel::kSse2, [](const CpuFeatures& f) { return f.sse2; }},
+    {Kernel::kScalar, [](const CpuFeatures&) { return true; }},
+};
 
 std::atomic<Kernel>& Selection() {
   static std::atomic<Kernel> selection{BestKernel()};
@@ -67,29 +77,36 @@ const char* KernelName(Kernel kernel) {
   return "?";
 }
 
-bool IsSupported(Kernel kernel) {
-  switch (kernel) {
-    case Kernel::kScalar:
-      return true;
-    case Kernel::kSse2:
-      return HasSse2();
-    case Kernel::kAvx2:
-      return HasAvx2();
+CpuFeatures DetectedCpuFeatures() {
+  static const CpuFeatures detected = Detect();
+  return detected;
+}
+
+bool IsSupported(Kernel kernel, const CpuFeatures& features) {
+  for (const KernelEntry& entry : kKernels) {
+    if (entry.kernel == kernel) return entry.runsOn(features);
   }
   return false;
 }
 
-Kernel BestKernel() {
-  if (IsSupported(Kernel::kAvx2)) return Kernel::kAvx2;
-  if (IsSupported(Kernel::kSse2)) return Kernel::kSse2;
+bool IsSupported(Kernel kernel) { return IsSupported(kernel, DetectedCpuFeatures()); }
+
+Kernel ChooseKernel(const CpuFeatures& features, std::optional<Kernel> pinned) {
+  if (pinned && IsSupported(*pinned, features)) return *pinned;
+  for (const KernelEntry& entry : kKernels) {
+    if (entry.runsOn(features)) return entry.kernel;
+  }
   return Kernel::kScalar;
 }
 
+Kernel BestKernel() { return ChooseKernel(DetectedCpuFeatures()); }
+
 Kernel SelectedKernel() { return Selection().load(std::memory_order_relaxed); }
 
-Kernel SelectKernel(Kernel kernel) {
-  if (!IsSupported(kernel)) kernel = BestKernel();
-  return Selection().exchange(kernel, std::memory_order_relaxed);
+Kernel SelectKernel(Kernel kernel, const CpuFeatures& features) {
+  const CpuFeatures detected = DetectedCpuFeatures();
+  const CpuFeatures usable{features.sse2 && detected.sse2, features.avx2 && detected.avx2};
+  return Selection().exchange(ChooseKernel(usable, kernel), std::memory_order_relaxed);
 }
 
 void StripScratch::Reserve(std::size_t ringColumns, std::size_t columnDepth, std::size_t fieldWidth) {

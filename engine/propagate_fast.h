@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/heat_field.h"
 
 // The fast sweep comes in several kernels that give identical results: a
 // portable one, and on x86 one for SSE2 and one for AVX2, chosen at run time
-// from what the processor offers. Tests and benchmarks may pin a kernel.
+// from what the processor offers (detecting the features is apart from
+// choosing by them, so the choice can be tried for any processor). Tests and
+// benchmarks may pin a kernel.
 
 #if defined(__x86_64__) || defined(__i386__)
 #define FIRE_ENGINE_X86 1
@@ -20,14 +23,30 @@ namespace engine::fast {
 
 enum class Kernel { kScalar, kSse2, kAvx2 };
 
+// What a processor offers that some kernel needs.
+struct CpuFeatures {
+  bool sse2 = false;
+  bool avx2 = false;
+};
+
+// This processor's features, detected once.
+CpuFeatures DetectedCpuFeatures();
+
 const char* KernelName(Kernel kernel);
-bool IsSupported(Kernel kernel);
+// Whether a processor with `features` runs `kernel` (built into this program).
+bool IsSupported(Kernel kernel, const CpuFeatures& features);
+bool IsSupported(Kernel kernel);  // on this processor
+// The kernel for a processor with `features`: `pinned` when it runs there,
+// else the best one that does.
+Kernel ChooseKernel(const CpuFeatures& features, std::optional<Kernel> pinned = std::nullopt);
 // The best kernel this processor runs.
 Kernel BestKernel();
 // The kernel engine::PropagateAndMap uses; BestKernel() unless pinned.
 Kernel SelectedKernel();
-// Pins `kernel` (it must be supported); returns the previous selection.
-Kernel SelectKernel(Kernel kernel);
+// Pins `kernel` when a processor with `features` runs it, else the best
+// kernel that one runs; a feature counts only where this processor has it
+// too (tests pass fewer to see the fallbacks). Returns the previous selection.
+Kernel SelectKernel(Kernel kernel, const CpuFeatures& features = DetectedCpuFeatures());
 
 // Working memory of one sweep, owned by the sweeping thread and grown only
 // when a field wider than any before arrives, so frames allocate nothing.

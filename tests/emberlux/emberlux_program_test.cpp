@@ -1,19 +1,16 @@
-// The Emberlux_ program as a person meets it: its window under Xvfb, its
-// caption, its picture, keys that do nothing, the click that ends it, and the
-// message box when GDI+ cannot be started.
+// The Emberlux_ program as a person meets it: its window under Xvfb, keys
+// that do nothing, the click that ends it, and the message box when GDI+
+// cannot be started (its caption and picture are in
+// tests/gui/program_window_test.cpp, with Fire's).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "emberlux/GDIPlusAPI.h"
-#include "engine/color_table.h"
 #include "support/poll.h"
-#include "support/flame_colours.h"
 #include "support/process.h"
 #include "support/program_under_test.h"
 #include "support/window_checks.h"
@@ -29,28 +26,11 @@ constexpr auto kTimeout = kProgramTimeout;
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
 
-// The ARGB table's colours as the screen shows them (alpha dropped).
-std::set<std::uint32_t> TableColours() {
-  return ScreenColours([](std::int32_t colour) { return GDIPlusAPI::RgbToArgb(colour, 255); });
-}
-
 // One Xvfb (with or without a window manager) and one running program.
 struct Program : ProgramUnderTest {
   explicit Program(const char* executable, bool windowManager = false)
       : ProgramUnderTest({executable}, {windowManager, {}}) {}
 };
-
-TEST(EmberluxProgram, CaptionReadsPressKeyToQuitUntilTheFirstFrameThenOnlyDigits) {
-  Program program(EMBERLUX_EXECUTABLE);
-  ASSERT_TRUE(program.FindWindow()) << "no window";
-  const std::vector<std::string> captions = program.WaitForCaptions(2);
-  ASSERT_GE(captions.size(), 2u);
-  EXPECT_EQ(captions.front(), "Emberlux Press key to quit");
-  for (std::size_t i = 1; i < captions.size(); ++i) {
-    EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];
-  }
-  EXPECT_TRUE(program.process.IsRunning());
-}
 
 TEST(EmberluxProgram, IsAFixedCentredWindowInTheTaskbarWithoutControlBoxOrIcon) {
   Program program(EMBERLUX_EXECUTABLE);
@@ -68,20 +48,6 @@ TEST(EmberluxProgram, IsAFixedCentredWindowInTheTaskbarWithoutControlBoxOrIcon) 
   EXPECT_EQ(motif[2], 0x02 | 0x08);
 
   EXPECT_TRUE(program.display.LongValues(program.window, "_NET_WM_ICON").empty()) << "the window has an icon";
-}
-
-TEST(EmberluxProgram, PictureHoldsOnlyTableColoursInsideTheBackgroundBorder) {
-  Program program(EMBERLUX_EXECUTABLE);
-  ASSERT_TRUE(program.FindWindow()) << "no window";
-  ASSERT_TRUE(program.WaitForFrames());
-  ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window)));
-  const Image shot = program.display.Capture(program.window);
-  ASSERT_EQ(shot.width, kClientWidth);
-  ASSERT_EQ(shot.height, kClientHeight);
-
-  ASSERT_TRUE(InteriorHoldsOnly(shot, TableColours()));
-  // Never written, alpha 0: the background, the button-text colour (black).
-  ASSERT_TRUE(UnwrittenBorderIsBlack(shot));
 }
 
 TEST(EmberluxProgram, KeysLeaveItRunningAndAnimating) {

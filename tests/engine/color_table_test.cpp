@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "emberlux/GDIPlusAPI.h"
@@ -20,23 +21,31 @@ struct Rgb {
   int blue;
 };
 
+// Entries first ... last all hold `colour`.
 struct EntryCase {
-  int index;
+  int first;
   Rgb colour;
+  int last = first;
 };
+
+void PrintTo(const EntryCase& entries, std::ostream* out) {
+  *out << "entries " << entries.first << " ... " << entries.last;
+}
 
 class FlameEntry : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(FlameEntry, HasItsRampColourInBothEncodings) {
-  const auto [index, rgb] = GetParam();
+  const auto [first, rgb, last] = GetParam();
   engine::ColorTable argb{};
   engine::ColorTable dib{};
   engine::CreateColorTable(argb, Argb);
   engine::CreateColorTable(dib, DibColour);
-  const auto i = static_cast<std::size_t>(index);
   const auto expectedDib = static_cast<std::uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
-  EXPECT_EQ(static_cast<std::uint32_t>(dib[i]), expectedDib) << "index " << index;
-  EXPECT_EQ(static_cast<std::uint32_t>(argb[i]), 0xFF000000u | expectedDib) << "index " << index;
+  for (int index = first; index <= last; ++index) {
+    const auto i = static_cast<std::size_t>(index);
+    EXPECT_EQ(static_cast<std::uint32_t>(dib[i]), expectedDib) << "index " << index;
+    EXPECT_EQ(static_cast<std::uint32_t>(argb[i]), 0xFF000000u | expectedDib) << "index " << index;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,20 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{11, {8, 0, 72}}, EntryCase{15, {40, 0, 40}}, EntryCase{20, {80, 0, 0}},
                     EntryCase{21, {88, 0, 0}}, EntryCase{41, {248, 0, 0}}, EntryCase{42, {255, 0, 0}},
                     EntryCase{43, {255, 8, 0}}, EntryCase{73, {255, 248, 0}}, EntryCase{74, {255, 255, 0}},
-                    EntryCase{75, {255, 255, 8}}, EntryCase{105, {255, 255, 248}}, EntryCase{106, {255, 255, 255}},
-                    EntryCase{200, {255, 255, 255}}, EntryCase{254, {255, 255, 255}},
-                    EntryCase{255, {255, 255, 255}}));
-
-TEST(FlameTable, WhiteFrom106Up) {
-  engine::ColorTable argb{};
-  engine::ColorTable dib{};
-  engine::CreateColorTable(argb, Argb);
-  engine::CreateColorTable(dib, DibColour);
-  for (std::size_t i = 106; i < 256; ++i) {
-    EXPECT_EQ(static_cast<std::uint32_t>(argb[i]), 0xFFFFFFFFu);
-    EXPECT_EQ(dib[i], 0x00FFFFFF);
-  }
-}
+                    EntryCase{75, {255, 255, 8}}, EntryCase{105, {255, 255, 248}},
+                    EntryCase{106, {255, 255, 255}, 255}));  // white from 106 up
 
 TEST(FlameTable, PureRedLaysOutBytesPerEncoding) {
   engine::ColorTable argb{};

@@ -354,9 +354,10 @@ std::uint64_t Fingerprint(Field& field) {
   return hash;
 }
 
-// Every frame draws 3W + 1 + (n + 1) values; the count's own draw sets n.
+// Steps `field` itself by `frames` frames; every frame draws 3W + 1 + (n + 1)
+// values, the count's own draw setting n.
 template <typename Field>
-std::uint64_t RunFrames(Field field, int frames) {
+std::uint64_t RunFrames(Field& field, int frames) {
   const engine::ColorTable table = DibTable();
   std::vector<std::int32_t> pixels(static_cast<std::size_t>(field.Width() * field.Height()));
   const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), field.Width() * 4};
@@ -378,15 +379,19 @@ std::uint64_t RunFrames(Field field, int frames) {
 // Pins the whole pipeline (generator, draw order, rounding, sweep) so that a
 // change anywhere shows; a seed must give the same frames everywhere.
 TEST(Frame, FixedSeedGivesPinnedFields) {
-  EXPECT_EQ(RunFrames(engine::MakeFireHeatField(64, 48), 50), 7366483001737559732u);
-  EXPECT_EQ(RunFrames(engine::MakeEmberluxHeatField(64, 48), 50), 12251216527285860146u);
+  FireHeatField fire = engine::MakeFireHeatField(64, 48);
+  EmberluxHeatField ember = engine::MakeEmberluxHeatField(64, 48);
+  EXPECT_EQ(RunFrames(fire, 50), 7366483001737559732u);
+  EXPECT_EQ(RunFrames(ember, 50), 12251216527285860146u);
 }
 
 // Outside the visible corner only column W of the spark rows is ever written.
 TEST(Frame, EmberluxGridOutsideTheFieldStaysZero) {
   for (const auto& [w, h] : {std::pair{494, 368}, std::pair{800, 600}, std::pair{3, 5}}) {
     EmberluxHeatField field = engine::MakeEmberluxHeatField(w, h);
+    EmberluxHeatField fresh = field;
     RunFrames(field, 3);
+    ASSERT_NE(Fingerprint(field), Fingerprint(fresh)) << "the three frames left no heat";
     EmberluxHeatField stepped = field;
     const engine::ColorTable table = DibTable();
     std::vector<std::int32_t> pixels(static_cast<std::size_t>(w * h));

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -204,20 +206,12 @@ class PropagateFast : public testing::TestWithParam<Kernel> {
   }
 };
 
-TEST_P(PropagateFast, FireFramesMatchThePlainLoop) {
+// Whole frames of both field types, from fresh fields.
+TEST_P(PropagateFast, FramesOfBothProgramsMatchThePlainLoop) {
   for (const Size s : Sizes()) {
     const int frames = s.width * s.height > 20000 ? 3 : 12;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       CompareFrames(engine::MakeFireHeatField(s.width, s.height), frames, seed == 2, seed);
-      if (HasFailure()) return;
-    }
-  }
-}
-
-TEST_P(PropagateFast, EmberluxFramesMatchThePlainLoop) {
-  for (const Size s : Sizes()) {
-    const int frames = s.width * s.height > 20000 ? 3 : 12;
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       CompareFrames(engine::MakeEmberluxHeatField(s.width, s.height), frames, seed == 2, seed);
       if (HasFailure()) return;
     }
@@ -291,6 +285,63 @@ INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::Values(Kernel::kScalar
                          [](const testing::TestParamInfo<Kernel>& param) {
                            return std::string(engine::fast::KernelName(param.param));
                          });
+
+using engine::fast::CpuFeatures;
+
+constexpr CpuFeatures kNeither{};
+constexpr CpuFeatures kSse2Only{.sse2 = true, .avx2 = false};
+constexpr CpuFeatures kBoth{.sse2 = true, .avx2 = true};
+
+struct ChoiceCase {
+  const char* name;
+  CpuFeatures features;
+  std::optional<Kernel> pinned;
+  Kernel expected;
+};
+
+void PrintTo(const ChoiceCase& choice, std::ostream* out) { *out << choice.name; }
+
+class KernelChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(KernelChoice, IsThePinnedKernelWhereItRunsElseTheBestThatDoes) {
+  const ChoiceCase& choice = GetParam();
+  EXPECT_EQ(engine::fast::KernelName(engine::fast::ChooseKernel(choice.features, choice.pinned)),
+            std::string(engine::fast::KernelName(choice.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processors, KernelChoice,
+    testing::Values(ChoiceCase{"Avx2AndSse2GiveAvx2", kBoth, std::nullopt, Kernel::kAvx2},
+                    ChoiceCase{"Avx2MissingGivesSse2", kSse2Only, std::nullopt, Kernel::kSse2},
+                    ChoiceCase{"NeitherGivesScalar", kNeither, std::nullopt, Kernel::kScalar},
+                    ChoiceCase{"PinnedScalarEverywhere", kBoth, Kernel::kScalar, Kernel::kScalar},
+                    ChoiceCase{"PinnedSse2BesideAvx2", kBoth, Kernel::kSse2, Kernel::kSse2},
+                    ChoiceCase{"PinnedAvx2WithAvx2", kBoth, Kernel::kAvx2, Kernel::kAvx2},
+                    ChoiceCase{"PinnedAvx2WithoutAvx2FallsBackToSse2", kSse2Only, Kernel::kAvx2, Kernel::kSse2},
+                    ChoiceCase{"PinnedAvx2WithNeitherFallsBackToScalar", kNeither, Kernel::kAvx2, Kernel::kScalar},
+                    ChoiceCase{"PinnedSse2WithNeitherFallsBackToScalar", kNeither, Kernel::kSse2, Kernel::kScalar},
+                    ChoiceCase{"PinnedScalarWithNeither", kNeither, Kernel::kScalar, Kernel::kScalar}),
+    [](const testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
+
+// The selection itself, with less than this processor offers: an
+// unsupported pin falls back on any machine, and the previous selection
+// comes back.
+TEST(KernelSelection, PinningWhatTheProcessorLacksSelectsTheBestItHas) {
+  const Kernel previous = engine::fast::SelectedKernel();
+  const bool hasSse2 = engine::fast::DetectedCpuFeatures().sse2;
+  for (const Kernel pinned : {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2}) {
+    engine::fast::SelectKernel(pinned, kNeither);
+    EXPECT_STREQ(engine::fast::KernelName(engine::fast::SelectedKernel()), "scalar")
+        << "pinned " << engine::fast::KernelName(pinned);
+  }
+  EXPECT_EQ(engine::fast::SelectKernel(Kernel::kAvx2, kSse2Only), Kernel::kScalar);
+  EXPECT_STREQ(engine::fast::KernelName(engine::fast::SelectedKernel()), hasSse2 ? "sse2" : "scalar");
+  // A feature the processor lacks is not taken on trust.
+  engine::fast::SelectKernel(Kernel::kAvx2, kBoth);
+  EXPECT_EQ(engine::fast::SelectedKernel() == Kernel::kAvx2, engine::fast::DetectedCpuFeatures().avx2);
+  engine::fast::SelectKernel(previous);
+  EXPECT_EQ(engine::fast::SelectedKernel(), previous);
+}
 
 TEST(KernelSelection, PinningAnUnsupportedKernelFallsBackToTheBest) {
   const Kernel previous = engine::fast::SelectedKernel();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <thread>
 
 #include "engine/round_half_even.h"
 
@@ -30,7 +33,45 @@ TEST(RandomSource, SameSeedSameDrawsOtherSeedOtherDraws) {
   EXPECT_GT(differences, 90);
 }
 
-TEST(RandomSource, SecondsSinceMidnightIsWithinADay) { EXPECT_LT(engine::SecondsSinceLocalMidnight(), 86400u); }
+// The local wall clock at `t`, read the C library's way: hours, minutes and
+// seconds since the day began.
+struct WallClock {
+  int hour;
+  int minute;
+  int second;
+  std::uint32_t SinceMidnight() const { return static_cast<std::uint32_t>((hour * 60 + minute) * 60 + second); }
+};
+
+WallClock LocalWallClock(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+// The value lies between the clock read just before and just after the
+// call; a call that straddles midnight may give either day's end or start.
+// A reading at a whole minute cannot tell whether the seconds were counted,
+// so the test goes on until it has had a reading at some other second.
+TEST(RandomSource, SecondsSinceMidnightFollowTheLocalClock) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool sawSeconds = false;
+  while (!sawSeconds && std::chrono::steady_clock::now() < deadline) {
+    const WallClock before = LocalWallClock(std::time(nullptr));
+    const std::uint32_t seconds = engine::SecondsSinceLocalMidnight();
+    const WallClock after = LocalWallClock(std::time(nullptr));
+    const std::uint32_t from = before.SinceMidnight(), to = after.SinceMidnight();
+    ASSERT_LT(seconds, 86400u);
+    if (from <= to) {
+      ASSERT_GE(seconds, from);
+      ASSERT_LE(seconds, to);
+    } else {  // across midnight
+      ASSERT_TRUE(seconds >= from || seconds <= to) << seconds << " is neither after " << from << " nor before " << to;
+    }
+    sawSeconds = before.second != 0 && from == to;
+    if (!sawSeconds) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(sawSeconds) << "the clock showed no second but :00 for five seconds";
+}
 
 struct RoundCase {
   double value;

@@ -1,16 +1,13 @@
-// The Fire program as a person meets it: its window under Xvfb, its caption,
-// its picture, clicks, double-clicks and the close button.
+// The Fire program as a person meets it: its window under Xvfb, clicks,
+// double-clicks and the close button (its caption and picture are in
+// program_window_test.cpp, with Emberlux_'s).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 
-#include "engine/color_table.h"
-#include "fire/dib_colour.h"
 #include "support/poll.h"
-#include "support/flame_colours.h"
 #include "support/process.h"
 #include "support/program_under_test.h"
 #include "support/window_checks.h"
@@ -26,8 +23,6 @@ constexpr auto kTimeout = kProgramTimeout;
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
 
-std::set<std::uint32_t> DibColours() { return ScreenColours(DibColour); }
-
 // One Xvfb and one running Fire, whose window has been found.
 struct FireProgram : ProgramUnderTest {
   explicit FireProgram(bool windowManager, const std::string& resources = {})
@@ -35,18 +30,6 @@ struct FireProgram : ProgramUnderTest {
     FindWindow();
   }
 };
-
-TEST(FireWindow, CaptionReadsFireUntilTheFirstFrameThenOnlyDigits) {
-  FireProgram program(false);
-  ASSERT_NE(program.window, 0u) << "no window";
-  const std::vector<std::string> captions = program.WaitForCaptions(2);
-  ASSERT_GE(captions.size(), 2u);
-  EXPECT_EQ(captions.front(), "火焰");
-  for (std::size_t i = 1; i < captions.size(); ++i) {
-    EXPECT_TRUE(IsFrameTime(captions[i])) << captions[i];
-  }
-  EXPECT_TRUE(program.process.IsRunning());
-}
 
 TEST(FireWindow, IsAFixedSizeCentredWindowOutsideTheTaskbar) {
   FireProgram program(false);
@@ -68,20 +51,6 @@ TEST(FireWindow, IsAFixedSizeCentredWindowOutsideTheTaskbar) {
   EXPECT_EQ(icon[0], 32);
   EXPECT_EQ(icon[1], 32);
   EXPECT_EQ(icon.size(), 2u + 32u * 32u);
-}
-
-TEST(FireWindow, PictureHoldsOnlyFlameColoursInsideABlackBorder) {
-  FireProgram program(false);
-  ASSERT_NE(program.window, 0u) << "no window";
-  ASSERT_TRUE(program.WaitForFrames());
-  const Image blank = program.display.Capture(program.window);
-  ASSERT_TRUE(program.WaitForChange(blank));  // a frame after the first caption change
-  const Image shot = program.display.Capture(program.window);
-  ASSERT_EQ(shot.width, kClientWidth);
-  ASSERT_EQ(shot.height, kClientHeight);
-
-  EXPECT_TRUE(InteriorHoldsOnly(shot, DibColours()));
-  EXPECT_TRUE(UnwrittenBorderIsBlack(shot));
 }
 
 TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {

@@ -6,16 +6,13 @@
 
 #include <memory>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 
-#include "engine/color_table.h"
 #include "fire/fire_icon.h"
-#include "fire/dib_colour.h"
-#include "support/flame_colours.h"
 #include "support/poll.h"
 #include "support/program_under_test.h"
+#include "support/screen_frames.h"
 #include "support/window_checks.h"
 #include "support/process.h"
 #include "support/x_display.h"
@@ -50,6 +47,7 @@ constexpr long kMotifDecorMaximize = 0x40;
 
 struct WineCase {
   const WindowsProgram* program;
+  FireVariant variant;
   std::string initialCaption;  // UTF-8
   bool clickEnds;              // Emberlux_: a click; Fire: a double-click
   bool systemMenu;             // Fire's close button and system menu
@@ -61,14 +59,13 @@ void PrintTo(const WineCase& wineCase, std::ostream* out) { *out << wineCase.pro
 std::vector<WineCase> WineCases() {
   const auto& programs = WindowsPrograms();
   return {
-      {&programs[0], "\xE7\x81\xAB\xE7\x84\xB0", false, true, false},  // 火焰
-      {&programs[1], "Emberlux Press key to quit", true, false, true},
+      {&programs[0], FireVariant::Fire, "\xE7\x81\xAB\xE7\x84\xB0", false, true, false},  // 火焰
+      {&programs[1], FireVariant::Emberlux, "Emberlux Press key to quit", true, false, true},
   };
 }
 
-// The flame table's colours as the screen shows them (0x00RRGGBB); both
-// encodings give these.
-std::set<std::uint32_t> FlameColours() { return ScreenColours(DibColour); }
+// A window without an icon of its own, to see what Wine shows for one.
+std::filesystem::path PlainWindowPath() { return WindowsBuildDir() / "tests/windows/plain_window/plain_window.exe"; }
 
 // The first image of a _NET_WM_ICON value, as 0xAARRGGBB.
 std::vector<std::uint32_t> FirstIconImage(const std::vector<long>& values, int size) {
@@ -99,21 +96,37 @@ class WinePrograms : public testing::TestWithParam<WineCase> {
     }
   }
 
-  // Starts the program on a fresh Xvfb and finds its window. Usually with a
-  // window manager, as on a desktop (without one Wine also waits about two
-  // seconds for a withdrawn state when a window closes); without one, the
-  // window's properties stay exactly as Wine set them.
+  // Starts the program on a fresh Xvfb and finds its window, recording its
+  // captions from before the window exists. Usually with a window manager,
+  // as on a desktop (without one Wine also waits about two seconds for a
+  // withdrawn state when a window closes); without one, the window's
+  // properties stay exactly as Wine set them.
   void Launch(bool windowManager = true) {
     server_ = std::make_unique<XvfbServer>();
     if (windowManager) server_->StartWindowManager();
     display_ = std::make_unique<XDisplay>(server_->Display());
     recorder_ = std::make_unique<CaptionRecorder>(server_->Display());
     session_ = std::make_unique<WineSession>(*server_);
+    launch_ = LaunchTimes::Starting();
     program_ = session_->Start(ExecutablePath(*GetParam().program));
     const std::regex caption("(" + GetParam().initialCaption + "|-?[0-9]+)");
-    const auto found = display_->WaitForWindowTitled(caption, kTimeout);
+    const auto found = WaitForWindowTitled(caption);
     ASSERT_TRUE(found.has_value()) << GetParam().program->name << "'s window did not appear";
+    launch_.WindowUp();
     window_ = *found;
+  }
+
+  // Looks for the window while the recorder follows every window's captions.
+  std::optional<WindowId> WaitForWindowTitled(const std::regex& caption) {
+    std::optional<WindowId> found;
+    WaitUntil(
+        [&] {
+          recorder_->Poll();
+          found = display_->WaitForWindowTitled(caption, 0ms);
+          return found.has_value();
+        },
+        kTimeout, 2ms);
+    return found;
   }
 
   void TearDown() override {
@@ -130,6 +143,7 @@ class WinePrograms : public testing::TestWithParam<WineCase> {
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<CaptionRecorder> recorder_;
   std::unique_ptr<WineSession> session_;
+  LaunchTimes launch_;
   Process program_;
   WindowId window_ = 0;
 };
@@ -139,26 +153,31 @@ TEST_P(WinePrograms, ClientAreaHasTheDesignSizeCentredOnTheScreen) {
   const Rect client = Client();
   EXPECT_EQ(client.width, kClientWidth);
   EXPECT_EQ(client.height, kClientHeight);
-  // Centred as a whole window: the frame's sides are equal, and the caption
-  // pushes the client area down by less than a tenth of the screen.
-  EXPECT_NEAR(client.x + client.width / 2, kScreenWidth / 2, 1);
-  EXPECT_GE(client.y, (kScreenHeight - kClientHeight) / 2);
-  EXPECT_LE(client.y, (kScreenHeight - kClientHeight) / 2 + kScreenHeight / 10);
+  // Centred as a whole window, frame included: the frame as reported to the
+  // window system (_NET_FRAME_EXTENTS: left, right, top, bottom) around the
+  // client area, the whole in the middle of the screen.
+  const std::vector<long> frame = display_->LongValues(window_, "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(frame.size(), 4u) << "no frame extents";
+  const int left = static_cast<int>(frame[0]), right = static_cast<int>(frame[1]);
+  const int top = static_cast<int>(frame[2]), bottom = static_cast<int>(frame[3]);
+  EXPECT_NEAR(client.x, (kScreenWidth - (left + kClientWidth + right)) / 2 + left, 2);
+  EXPECT_NEAR(client.y, (kScreenHeight - (top + kClientHeight + bottom)) / 2 + top, 2);
 }
 
 TEST_P(WinePrograms, CaptionShowsOnlyTheFirstCaptionOrFrameTimes) {
   ASSERT_NO_FATAL_FAILURE(Launch());
-  ASSERT_TRUE(WaitForFrames()) << "caption: " << display_->Caption(window_);
-  recorder_->Poll();
-  const std::vector<std::string> captions = recorder_->CaptionsOf(window_);
-  ASSERT_FALSE(captions.empty());
-  for (std::size_t i = 0; i < captions.size(); ++i) {
-    if (i == 0 && captions[i] == GetParam().initialCaption) continue;
+  const std::vector<std::string> captions = WaitForCaptions(*recorder_, window_, 3, kTimeout);
+  ASSERT_GE(captions.size(), 3u) << "caption: " << display_->Caption(window_);
+  EXPECT_EQ(captions.front(), GetParam().initialCaption);
+  for (std::size_t i = 1; i < captions.size(); ++i) {
     EXPECT_TRUE(IsFrameTime(captions[i])) << "caption " << i << ": " << captions[i];
   }
 }
 
-TEST_P(WinePrograms, PictureIsFireInTheTableColoursInsideABlackBorder) {
+// The program seeds its fire with the local seconds since midnight at load,
+// so the picture is one of the first frames of one of the seconds around
+// the start, to the bit.
+TEST_P(WinePrograms, PictureIsOneOfItsFramesToTheBitInsideABlackBorder) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_TRUE(WaitForFrames());
   // Let the flames climb for a while.
@@ -174,11 +193,6 @@ TEST_P(WinePrograms, PictureIsFireInTheTableColoursInsideABlackBorder) {
   ASSERT_EQ(shot.width, kClientWidth);
   ASSERT_EQ(shot.height, kClientHeight);
 
-  const std::set<std::uint32_t> colours = FlameColours();
-  int strangers = 0;
-  for (const std::uint32_t pixel : shot.pixels) strangers += colours.count(pixel) == 0 ? 1 : 0;
-  EXPECT_EQ(strangers, 0) << "pixels outside the flame colour table";
-
   // Never written by a frame: the top row, the two bottom rows, the leftmost
   // and rightmost columns. Fire's array starts zero, Emberlux_'s bitmap
   // starts transparent over the black background.
@@ -186,6 +200,7 @@ TEST_P(WinePrograms, PictureIsFireInTheTableColoursInsideABlackBorder) {
   // The row above them is written every frame from freshly seeded heat.
   const int h = shot.height;
   for (int x = 1; x < shot.width - 1; ++x) ASSERT_NE(shot.At(x, h - 3), 0u) << "(" << x << ", " << (h - 3) << ")";
+  EXPECT_TRUE(ShowsOneOfItsFrames(*display_, window_, GetParam().variant, launch_, kTimeout));
 }
 
 TEST_P(WinePrograms, FrameAndTaskbarAsWineDescribesThem) {
@@ -227,8 +242,18 @@ TEST_P(WinePrograms, WindowIconIsTheProgramsOwnOnlyForFire) {
     }
     EXPECT_EQ(differing, 0) << first;
   } else {
-    // No icon of its own: whatever Wine shows, it is not the file's icon.
+    // No icon of its own: not the file's icon, but exactly what Wine shows
+    // for any window that sets none (a 32 x 32 image of its own).
     EXPECT_NE(shown, AsArgb(make_icons::GenericProgramIcon()[1]));
+    const std::vector<long> icon = display_->LongValues(window_, "_NET_WM_ICON");
+    ASSERT_TRUE(std::filesystem::exists(PlainWindowPath())) << PlainWindowPath() << " is not built";
+    Process plain = session_->Start(PlainWindowPath());
+    const auto other = WaitForWindowTitled(std::regex("^Plain window without an icon$"));
+    ASSERT_TRUE(other.has_value()) << "the plain window did not appear";
+    const std::vector<long> plainIcon = display_->LongValues(*other, "_NET_WM_ICON");
+    plain.Stop(SIGTERM, 2000ms);
+    ASSERT_FALSE(plainIcon.empty()) << "Wine shows no icon for a window without one";
+    EXPECT_EQ(icon, plainIcon) << "Emberlux_'s icon is not the one Wine shows for a window without an icon";
   }
 }
 

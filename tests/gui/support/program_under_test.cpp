@@ -2,7 +2,6 @@
 
 #include <regex>
 
-#include "support/poll.h"
 #include "support/window_checks.h"
 
 namespace gui_test {
@@ -18,12 +17,14 @@ ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command, cons
   }
   // Recording starts before the program does, so its first caption is seen.
   recorder = std::make_unique<CaptionRecorder>(server.Display());
+  launch = LaunchTimes::Starting();
   process = Process::Spawn(command, server.ProgramEnvironment());
 }
 
 bool ProgramUnderTest::FindWindow() {
   const auto found = display.WaitForWindowOfPid(process.Pid(), kProgramTimeout);
   window = found.value_or(0);
+  launch.WindowUp();
   return found.has_value();
 }
 
@@ -34,15 +35,7 @@ bool ProgramUnderTest::WaitForChange(const Image& before) {
 }
 
 std::vector<std::string> ProgramUnderTest::WaitForCaptions(std::size_t count) {
-  std::vector<std::string> captions;
-  WaitUntil(
-      [&] {
-        recorder->Poll();
-        captions = recorder->CaptionsOf(window);
-        return captions.size() >= count;
-      },
-      kProgramTimeout);
-  return captions;
+  return gui_test::WaitForCaptions(*recorder, window, count, kProgramTimeout);
 }
 
 }  // namespace gui_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/screen_frames.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
 
@@ -29,7 +30,7 @@ class ProgramUnderTest {
   explicit ProgramUnderTest(const std::vector<std::string>& command, const Options& options);
   explicit ProgramUnderTest(const std::vector<std::string>& command) : ProgramUnderTest(command, Options{}) {}
 
-  // Waits for the program's window, found by its PID.
+  // Waits for the program's window, found by its PID (and notes the clock).
   bool FindWindow();
   // Waits until the caption shows a frame time.
   bool WaitForFrames();
@@ -41,6 +42,7 @@ class ProgramUnderTest {
   XvfbServer server;
   XDisplay display{server.Display()};
   std::unique_ptr<CaptionRecorder> recorder;
+  LaunchTimes launch;
   Process process;
   WindowId window = 0;
 };

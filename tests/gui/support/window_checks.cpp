@@ -9,6 +9,19 @@ bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::
   return WaitUntil([&] { return IsFrameTime(display.Caption(window)); }, timeout);
 }
 
+std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId window, std::size_t count,
+                                         std::chrono::milliseconds timeout) {
+  std::vector<std::string> captions;
+  WaitUntil(
+      [&] {
+        recorder.Poll();
+        captions = recorder.CaptionsOf(window);
+        return captions.size() >= count;
+      },
+      timeout, 2ms);
+  return captions;
+}
+
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout) {
   return WaitUntil(
@@ -33,22 +46,6 @@ void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int widt
   EXPECT_EQ(hints.maxWidth, width);
   EXPECT_EQ(hints.minHeight, height);
   EXPECT_EQ(hints.maxHeight, height);
-}
-
-testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours) {
-  int lit = 0;
-  for (int y = 1; y <= shot.height - 3; ++y) {
-    for (int x = 1; x <= shot.width - 2; ++x) {
-      if (colours.count(shot.At(x, y)) != 1) {
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") = " << std::hex << shot.At(x, y);
-      }
-      lit += shot.At(x, y) != 0 ? 1 : 0;
-    }
-  }
-  if (lit == 0) {
-    return testing::AssertionFailure() << "no fire to be seen";
-  }
-  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult UnwrittenBorderIsBlack(const Image& shot) {

@@ -7,7 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "support/x_display.h"
 
@@ -15,6 +16,10 @@ namespace gui_test {
 
 // Waits until the window's caption shows a frame time.
 bool WaitForFrameCaption(const XDisplay& display, WindowId window, std::chrono::milliseconds timeout);
+// Waits until `window` has shown at least `count` captions, as `recorder`
+// follows them; returns them all.
+std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId window, std::size_t count,
+                                         std::chrono::milliseconds timeout);
 // Waits until the window's picture differs from `before`: it still animates.
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout);
@@ -22,10 +27,6 @@ bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image&
 // The client area is width x height, centred on the screen, and the window
 // asks to keep exactly that size.
 void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int width, int height);
-
-// Every pixel that a frame writes (all but the top row, the two bottom rows
-// and the leftmost and rightmost columns) has one of `colours`, and some are lit.
-testing::AssertionResult InteriorHoldsOnly(const Image& shot, const std::set<std::uint32_t>& colours);
 
 // The pixels no frame writes (the top row, the two bottom rows, the leftmost
 // and rightmost columns) are all black.

@@ -1,4 +1,4 @@
-// The GDI+ flat functions for the SDL backend. Every call checks, in this
+// The GDI+ flat functions of the software layer. Every call checks, in this
 // order: that GDI+ is started (GdiplusNotInitialized), that its pointers are
 // given and its handles known (InvalidParameter), then its arguments and the
 // object's state. A failing call changes nothing and leaves its
@@ -10,9 +10,9 @@
 #include <new>
 
 #include "emberlux/GDIPlusAPI.h"
-#include "platform/sdl/device_context.h"
-#include "platform/sdl/gdiplus/compositing.h"
-#include "platform/sdl/gdiplus/gdiplus_objects.h"
+#include "platform/software/device_context.h"
+#include "platform/software/gdiplus/compositing.h"
+#include "platform/software/gdiplus/gdiplus_objects.h"
 
 namespace GDIPlusAPI {
 namespace {

@@ -11,20 +11,13 @@
 
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
+#include "platform/software/form_members.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/timer_grid.h"
 
 namespace platform {
 
-Form::Form(FormProperties properties) : properties_(std::move(properties)), impl_(std::make_unique<Impl>(*this)) {}
-
 Form::~Form() { impl_->DestroyWindow(); }
-
-int Form::ScaleWidth() const { return impl_->clientWidth; }
-int Form::ScaleHeight() const { return impl_->clientHeight; }
-HWND Form::hWnd() const { return &impl_->handle; }
-HDC Form::hDC() const { return &impl_->dc; }
-bool Form::IsLoaded() const { return impl_->loaded; }
 
 void Form::Show() {
   if (!impl_->loaded || impl_->handle.window == nullptr) {
@@ -33,17 +26,6 @@ void Form::Show() {
   SDL_ShowWindow(impl_->handle.window);
   // Showing can re-create the surface.
   impl_->ShowBackground();
-}
-
-void Form::Unload() {
-  if (!impl_->loaded || impl_->unloading) {
-    return;
-  }
-  impl_->unloading = true;
-  Form_Unload();
-  impl_->timerRunning = false;
-  impl_->DestroyWindow();
-  impl_->loaded = false;
 }
 
 }  // namespace platform

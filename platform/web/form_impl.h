@@ -19,6 +19,9 @@ struct platform::Form::Impl {
   // Sizes the client area at the page's pixel ratio, builds the hidden frame
   // and the device context.
   void CreateWindow();
+  // Leaves the frame on the page with its last picture and tells the page
+  // that the program has ended.
+  void DestroyWindow();
   // Starts Timer1 on its grid.
   void StartTimer();
   // One wake-up of the page's timer: the tick if it is due, then the next

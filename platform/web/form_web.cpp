@@ -14,6 +14,7 @@
 #include "platform/software/wide_text.h"
 #include "platform/twips.h"
 #include "platform/web/form_impl.h"
+#include "platform/software/form_members.h"
 #include "platform/web/page.h"
 
 namespace platform {
@@ -70,6 +71,15 @@ void Form::Impl::CreateWindow() {
   loaded = true;
 }
 
+// The page cannot close itself: the frame stays with its last picture, stops
+// taking input and the page says that the program has ended.
+void Form::Impl::DestroyWindow() {
+  handle.open = false;
+  dc.pixels = nullptr;
+  dc.presentHook = nullptr;
+  fire_page_end();
+}
+
 void Form::Impl::StartTimer() {
   const std::chrono::milliseconds interval(form.Properties().timer1Interval);
   timer.emplace(interval, TimerGrid::Clock::now());
@@ -93,19 +103,11 @@ void Form::Impl::OnTimer() {
   }
 }
 
-Form::Form(FormProperties properties) : properties_(std::move(properties)), impl_(std::make_unique<Impl>(*this)) {}
-
 Form::~Form() {
   if (g_form == impl_.get()) {
     g_form = nullptr;
   }
 }
-
-int Form::ScaleWidth() const { return impl_->clientWidth; }
-int Form::ScaleHeight() const { return impl_->clientHeight; }
-HWND Form::hWnd() const { return &impl_->handle; }
-HDC Form::hDC() const { return &impl_->dc; }
-bool Form::IsLoaded() const { return impl_->loaded; }
 
 void Form::Show() {
   if (!impl_->loaded) {
@@ -113,22 +115,6 @@ void Form::Show() {
   }
   fire_page_show();
   impl_->dc.Clear();
-}
-
-// The page cannot close itself: the frame stays with its last picture, stops
-// taking input and the page says that the program has ended.
-void Form::Unload() {
-  if (!impl_->loaded || impl_->unloading) {
-    return;
-  }
-  impl_->unloading = true;
-  Form_Unload();
-  impl_->timerRunning = false;
-  impl_->handle.open = false;
-  impl_->dc.pixels = nullptr;
-  impl_->dc.presentHook = nullptr;
-  impl_->loaded = false;
-  fire_page_end();
 }
 
 int Run(Form& form) {

@@ -12,6 +12,17 @@ mergeInto(LibraryManager.library, {
     openBoxes: 0,
     endPending: false,
 
+    // A caption bar with the text; returns [bar, the text's element].
+    captionBar: function(text) {
+      var bar = document.createElement('div');
+      bar.className = 'caption-bar';
+      var caption = document.createElement('span');
+      caption.className = 'caption';
+      caption.textContent = text;
+      bar.appendChild(caption);
+      return [bar, caption];
+    },
+
     showEnded: function() {
       var status = document.getElementById('status');
       if (!status) {
@@ -36,13 +47,10 @@ mergeInto(LibraryManager.library, {
     var frame = document.createElement('div');
     frame.className = 'form ' + (dialogFrame ? 'dialog-frame' : 'single-border');
     frame.hidden = true;
-    var bar = document.createElement('div');
-    bar.className = 'caption-bar';
-    var text = document.createElement('span');
-    text.className = 'caption';
-    text.textContent = UTF8ToString(caption);
+    var parts = page.captionBar(UTF8ToString(caption));
+    var bar = parts[0];
+    var text = parts[1];
     document.title = text.textContent;
-    bar.appendChild(text);
     if (closeButton) {
       var close = document.createElement('button');
       close.className = 'close-button';
@@ -115,12 +123,7 @@ mergeInto(LibraryManager.library, {
     var box = document.createElement('dialog');
     box.className = 'message-box';
     box.setAttribute('role', 'alertdialog');
-    var bar = document.createElement('div');
-    bar.className = 'caption-bar';
-    var caption = document.createElement('span');
-    caption.className = 'caption';
-    caption.textContent = UTF8ToString(title);
-    bar.appendChild(caption);
+    var bar = page.captionBar(UTF8ToString(title))[0];
     var body = document.createElement('div');
     body.className = 'message-body';
     if (critical) {

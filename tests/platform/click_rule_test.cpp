@@ -3,65 +3,44 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/click_rule.h"
 
 namespace {
 
-// One button event: a press (second of a double-click or not) or a release
-// (over the client area or not).
-struct Step {
-  enum Kind { kPress, kPressSecond, kReleaseOver, kReleaseOutside } kind;
-};
-
-// Feeds the steps and writes down the events raised: 'C' click, 'D' double.
-std::string Events(const std::vector<Step::Kind>& steps) {
+// Feeds a sequence of button events to the rule: 'p' a press, 'P' a press
+// that is the second of a double-click, 'r' a release over the client area,
+// 'o' one outside it. Returns the events raised: 'C' Click, 'D' DblClick.
+std::string Raised(std::string_view steps) {
   platform::ClickRule rule;
   std::string raised;
-  for (const Step::Kind step : steps) {
-    switch (step) {
-      case Step::kPress:
-        if (rule.Press(false)) raised += 'D';
-        break;
-      case Step::kPressSecond:
-        if (rule.Press(true)) raised += 'D';
-        break;
-      case Step::kReleaseOver:
-        if (rule.Release(true)) raised += 'C';
-        break;
-      case Step::kReleaseOutside:
-        if (rule.Release(false)) raised += 'C';
-        break;
-    }
+  for (const char step : steps) {
+    if ((step == 'p' || step == 'P') && rule.Press(step == 'P')) raised += 'D';
+    if ((step == 'r' || step == 'o') && rule.Release(step == 'r')) raised += 'C';
   }
   return raised;
 }
 
 TEST(ClickRule, RaisesClickAndDblClickAsAWindowDoes) {
-  using enum Step::Kind;
   struct Case {
     const char* name;
-    std::vector<Step::Kind> steps;
-    std::string raised;
+    const char* steps;
+    const char* raised;
   };
   for (const Case& c : std::vector<Case>{
-           {"single click", {kPress, kReleaseOver}, "C"},
-           {"double-click: DblClick on the second press, its release no click",
-            {kPress, kReleaseOver, kPressSecond, kReleaseOver},
-            "CD"},
-           {"DblClick comes before the release", {kPress, kReleaseOver, kPressSecond}, "CD"},
-           {"third press starts over as a click",
-            {kPress, kReleaseOver, kPressSecond, kReleaseOver, kPress, kReleaseOver},
-            "CDC"},
-           {"release outside the client area", {kPress, kReleaseOutside}, ""},
-           {"release without a press on the window", {kReleaseOver}, ""},
-           {"a second release after a click", {kPress, kReleaseOver, kReleaseOver}, "C"},
-           {"after a double-click's release, a new press clicks",
-            {kPressSecond, kReleaseOver, kPress, kReleaseOver},
-            "DC"},
+           {"single click", "pr", "C"},
+           {"double-click: DblClick on the second press, its release no click", "prPr", "CD"},
+           {"DblClick comes with the press, before any release", "prP", "CD"},
+           {"a third press starts over as a click", "prPrpr", "CDC"},
+           {"release outside the client area", "po", ""},
+           {"release without a press on the window", "r", ""},
+           {"a second release after a click", "prr", "C"},
+           {"after a double-click's release, a new press clicks", "Prpr", "DC"},
+           {"a press released outside, then a click", "popr", "C"},
        }) {
-    EXPECT_EQ(Events(c.steps), c.raised) << c.name;
+    EXPECT_EQ(Raised(c.steps), c.raised) << c.name;
   }
 }
 

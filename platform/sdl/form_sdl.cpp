@@ -11,9 +11,10 @@
 
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
-#include "platform/software/form_members.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/timer_grid.h"
+// Needs Form::Impl defined first.
+#include "platform/software/form_members.h"
 
 namespace platform {
 

@@ -14,8 +14,9 @@
 #include "platform/software/wide_text.h"
 #include "platform/twips.h"
 #include "platform/web/form_impl.h"
-#include "platform/software/form_members.h"
 #include "platform/web/page.h"
+// Needs Form::Impl defined first.
+#include "platform/software/form_members.h"
 
 namespace platform {
 

@@ -41,7 +41,11 @@ struct FormProperties {
 };
 
 // A top-level window with the events of a form. Handlers run on the one
-// user-interface thread, one at a time.
+// user-interface thread, one at a time. The backend chosen by FIRE_PLATFORM
+// defines its members: platform/win32/form.cpp, or for SDL and the web
+// platform/software/form_members.h with platform/sdl/form_sdl.cpp or
+// platform/web/form_web.cpp; the tests' stand-ins define them in
+// tests/standins/form_standin.cpp.
 class Form {
  public:
   explicit Form(FormProperties properties);

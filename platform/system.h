@@ -12,5 +12,5 @@
 #endif
 #include <windows.h>
 #else
-#include "platform/sdl/system_names.h"
+#include "platform/software/system_names.h"
 #endif

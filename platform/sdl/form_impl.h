@@ -3,11 +3,13 @@
 // The SDL backend's side of a form: its window, device context, timer and
 // mouse state. Backend-internal.
 
+#include "platform/click_rule.h"
 #include "platform/form.h"
-#include "platform/sdl/device_context.h"
+#include "platform/software/device_context.h"
 #include "platform/sdl/window_handle.h"
 
 union SDL_Event;
+struct SDL_Surface;
 
 struct platform::Form::Impl {
   explicit Impl(Form& owner) : form(owner) {}
@@ -16,7 +18,8 @@ struct platform::Form::Impl {
   // taskbar entry, icon, caption and the surface the device context draws
   // into. Returns false (with the reason on stderr) when it cannot.
   bool CreateWindow();
-  // Points the device context at the window's current surface.
+  // Points the device context at the window's current surface, or at the
+  // shadow surface when the window's is not 0x00RRGGBB.
   bool AttachSurface();
   // Re-attaches the surface and fills the client area with the background.
   void ShowBackground();
@@ -31,8 +34,8 @@ struct platform::Form::Impl {
   bool loaded = false;     // the window exists and the form is not unloaded
   bool unloading = false;  // Unload has begun
   bool timerRunning = false;
-  // Left button: pressed over the window, and whether this press was the
-  // second of a double-click (whose release is no click).
-  bool leftPressed = false;
-  bool leftPressIsDoubleClick = false;
+  ClickRule clicks;
+  // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
+  // surface and presenting copies it across; otherwise null.
+  SDL_Surface* shadow = nullptr;
 };

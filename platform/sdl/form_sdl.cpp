@@ -12,18 +12,13 @@
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/timer_grid.h"
+// Needs Form::Impl defined first.
+#include "platform/software/form_members.h"
 
 namespace platform {
 
-Form::Form(FormProperties properties) : properties_(std::move(properties)), impl_(std::make_unique<Impl>(*this)) {}
-
 Form::~Form() { impl_->DestroyWindow(); }
-
-int Form::ScaleWidth() const { return impl_->clientWidth; }
-int Form::ScaleHeight() const { return impl_->clientHeight; }
-HWND Form::hWnd() const { return &impl_->handle; }
-HDC Form::hDC() const { return &impl_->dc; }
-bool Form::IsLoaded() const { return impl_->loaded; }
 
 void Form::Show() {
   if (!impl_->loaded || impl_->handle.window == nullptr) {
@@ -32,17 +27,6 @@ void Form::Show() {
   SDL_ShowWindow(impl_->handle.window);
   // Showing can re-create the surface.
   impl_->ShowBackground();
-}
-
-void Form::Unload() {
-  if (!impl_->loaded || impl_->unloading) {
-    return;
-  }
-  impl_->unloading = true;
-  Form_Unload();
-  impl_->timerRunning = false;
-  impl_->DestroyWindow();
-  impl_->loaded = false;
 }
 
 }  // namespace platform
@@ -74,24 +58,16 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT) {
-        leftPressed = true;
-        // The second press of a double-click raises DblClick; its release is
-        // no click. A third press starts over as a single click.
-        leftPressIsDoubleClick = event.button.clicks % 2 == 0;
-        if (leftPressIsDoubleClick) {
-          form.Form_DblClick();
-        }
+      if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT &&
+          clicks.Press(event.button.clicks % 2 == 0)) {
+        form.Form_DblClick();
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT) {
         const bool over = event.button.x >= 0 && event.button.x < clientWidth && event.button.y >= 0 &&
                           event.button.y < clientHeight;
-        const bool click = leftPressed && !leftPressIsDoubleClick && over;
-        leftPressed = false;
-        leftPressIsDoubleClick = false;
-        if (click) {
+        if (clicks.Release(over)) {
           form.Form_Click();
         }
       }
@@ -147,37 +123,29 @@ void DispatchPendingEvents(Form::Impl& impl) {
   }
 }
 
-// Ticks fall on a fixed grid of `interval` steps from the start, so they do
-// not drift; a tick runs only after the previous one has returned, and ticks
-// missed while a handler ran late are skipped, not delivered in a burst.
-// Events that arrive during a tick are handled before the next one.
+// Timer1 on its grid (platform/timer_grid.h): a tick runs only after the
+// previous one has returned, and events that arrive during a tick are handled
+// before the next one.
 void RunMessageLoop(Form& form) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = TimerGrid::Clock;
   Form::Impl& impl = form.GetImpl();
   const std::chrono::milliseconds interval(form.Properties().timer1Interval);
   impl.timerRunning = interval.count() > 0;
   Display* const display = XConnectionOf(impl.handle.window);
-  Clock::time_point next = Clock::now() + interval;
+  TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
-    if (impl.timerRunning && Clock::now() >= next) {
+    if (impl.timerRunning && timer.Due(Clock::now())) {
       form.Timer1_Timer();
-      const Clock::time_point after = Clock::now();
-      next += interval;
-      if (next <= after) {
-        next += ((after - next) / interval + 1) * interval;
-      }
+      timer.Ran(Clock::now());
     }
     DispatchPendingEvents(impl);
     if (!impl.loaded) {
       break;
     }
-    const Clock::time_point now = Clock::now();
-    if (impl.timerRunning && now >= next) {
+    const int timeout = impl.timerRunning ? timer.WaitMilliseconds(Clock::now()) : -1;
+    if (timeout == 0) {
       continue;
     }
-    // Whole milliseconds, rounded up, so the wait never ends before the tick is due.
-    const int timeout =
-        impl.timerRunning ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count()) : -1;
     WaitForInput(display, timeout);
   }
 }

@@ -9,8 +9,8 @@
 #include "platform/sdl/form_impl.h"
 #include "platform/twips.h"
 #include "platform/sdl/motif_hints.h"
-#include "platform/sdl/ole_colour.h"
-#include "platform/sdl/wide_text.h"
+#include "platform/software/ole_colour.h"
+#include "platform/software/wide_text.h"
 #include "platform/sdl/window_metrics.h"
 
 namespace {
@@ -28,6 +28,24 @@ void SetIcon(SDL_Window* window, const platform::FormIcon& icon) {
   }
 }
 
+// The device context's present hook: the rectangle's pixels to the screen.
+void PresentOnWindow(HDC__& dc, int x, int y, int width, int height) {
+  const auto& impl = *static_cast<const platform::Form::Impl*>(dc.owner);
+  if (impl.handle.window == nullptr) {
+    return;
+  }
+  SDL_Rect rect{x, y, width, height};
+  if (impl.shadow != nullptr) {
+    SDL_Surface* screen = SDL_GetWindowSurface(impl.handle.window);
+    if (screen == nullptr) {
+      return;
+    }
+    SDL_Rect target = rect;
+    SDL_BlitSurface(impl.shadow, &rect, screen, &target);
+  }
+  SDL_UpdateWindowSurfaceRects(impl.handle.window, &rect, 1);
+}
+
 }  // namespace
 
 bool platform::Form::Impl::CreateWindow() {
@@ -41,15 +59,16 @@ bool platform::Form::Impl::CreateWindow() {
     flags |= SDL_WINDOW_SKIP_TASKBAR;
   }
   const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
-  const std::string caption = sdl::WideToUtf8(properties.caption);
+  const std::string caption = software::WideToUtf8(properties.caption);
   SDL_Window* window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
   if (window == nullptr) {
     std::fprintf(stderr, "cannot create the window: %s\n", SDL_GetError());
     return false;
   }
   handle.window = window;
-  dc.window = window;
-  dc.background = sdl::OleColourToPixel(properties.backColor);
+  dc.presentHook = PresentOnWindow;
+  dc.owner = this;
+  dc.background = software::OleColourToPixel(properties.backColor);
   if (properties.icon != nullptr) {
     SetIcon(window, *properties.icon);
   }
@@ -73,23 +92,23 @@ bool platform::Form::Impl::AttachSurface() {
   dc.height = std::min(clientHeight, surface->h);
   if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
     // Bytes blue, green, red, unused: draw straight into the window surface.
-    if (dc.shadow != nullptr) {
-      SDL_FreeSurface(dc.shadow);
-      dc.shadow = nullptr;
+    if (shadow != nullptr) {
+      SDL_FreeSurface(shadow);
+      shadow = nullptr;
     }
     dc.pixels = static_cast<std::byte*>(surface->pixels);
     dc.pitch = surface->pitch;
     return true;
   }
-  if (dc.shadow == nullptr) {
-    dc.shadow = SDL_CreateRGBSurfaceWithFormat(0, clientWidth, clientHeight, 32, SDL_PIXELFORMAT_RGB888);
-    if (dc.shadow == nullptr) {
+  if (shadow == nullptr) {
+    shadow = SDL_CreateRGBSurfaceWithFormat(0, clientWidth, clientHeight, 32, SDL_PIXELFORMAT_RGB888);
+    if (shadow == nullptr) {
       return false;
     }
-    SDL_SetSurfaceBlendMode(dc.shadow, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_NONE);
   }
-  dc.pixels = static_cast<std::byte*>(dc.shadow->pixels);
-  dc.pitch = dc.shadow->pitch;
+  dc.pixels = static_cast<std::byte*>(shadow->pixels);
+  dc.pitch = shadow->pitch;
   return true;
 }
 
@@ -103,10 +122,10 @@ void platform::Form::Impl::DestroyWindow() {
   dc.pitch = 0;
   dc.width = 0;
   dc.height = 0;
-  dc.window = nullptr;
-  if (dc.shadow != nullptr) {
-    SDL_FreeSurface(dc.shadow);
-    dc.shadow = nullptr;
+  dc.presentHook = nullptr;
+  if (shadow != nullptr) {
+    SDL_FreeSurface(shadow);
+    shadow = nullptr;
   }
   if (handle.window != nullptr) {
     SDL_DestroyWindow(handle.window);

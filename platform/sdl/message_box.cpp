@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sdl/wide_text.h"
+#include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
 
@@ -26,8 +26,8 @@ Uint32 MessageBoxFlags(UINT type) {
 // A modal box with one OK button, over the window when there is one. It
 // blocks until dismissed, like the system's; 0 when it cannot be shown.
 int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
-  const std::string title = platform::sdl::WideToUtf8(caption != nullptr ? caption : L"Error");
-  const std::string message = platform::sdl::WideToUtf8(text != nullptr ? text : L"");
+  const std::string title = platform::software::WideToUtf8(caption != nullptr ? caption : L"Error");
+  const std::string message = platform::software::WideToUtf8(text != nullptr ? text : L"");
   SDL_Window* parent = hwnd != nullptr ? hwnd->window : nullptr;
   if (SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title.c_str(), message.c_str(), parent) != 0) {
     return 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sdl/wide_text.h"
+#include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
 
@@ -11,7 +11,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
   if (hwnd == nullptr || hwnd->window == nullptr) {
     return 0;
   }
-  const std::string title = platform::sdl::WideToUtf8(text != nullptr ? text : L"");
+  const std::string title = platform::software::WideToUtf8(text != nullptr ? text : L"");
   SDL_SetWindowTitle(hwnd->window, title.c_str());
   return 1;
 }

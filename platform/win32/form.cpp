@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/click_rule.h"
 #include "platform/form.h"
 #include "platform/twips.h"
 #include "platform/win32/window_style.h"
@@ -31,8 +32,7 @@ struct Form::Impl {
   HDC deviceContext = nullptr;
   bool unloaded = false;
   bool timerRunning = false;
-  bool pressed = false;        // a left button press began on the client area
-  bool doubleClicked = false;  // the press was the second of a double-click
+  ClickRule clicks;
 
   bool Create(Form& form);
   void HandleButtonUp(Form& form, LPARAM lParam);
@@ -71,17 +71,10 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam == kTimer1Id && impl.timerRunning) form->Timer1_Timer();
       return 0;
     case WM_LBUTTONDOWN:
-      impl.pressed = true;
-      impl.doubleClicked = false;
-      SetCapture(window);
-      return 0;
     case WM_LBUTTONDBLCLK:
-      // The second press of a double-click: DblClick now, and its release
-      // raises no Click.
-      impl.pressed = true;
-      impl.doubleClicked = true;
+      // The release is seen wherever the pointer goes.
       SetCapture(window);
-      form->Form_DblClick();
+      if (impl.clicks.Press(message == WM_LBUTTONDBLCLK)) form->Form_DblClick();
       return 0;
     case WM_LBUTTONUP:
       impl.HandleButtonUp(*form, lParam);
@@ -111,18 +104,16 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void Form::Impl::HandleButtonUp(Form& form, LPARAM lParam) {
-  const bool wasPressed = pressed;
-  const bool wasDoubleClick = doubleClicked;
-  pressed = false;
-  doubleClicked = false;
   if (GetCapture() == window) ReleaseCapture();
-  if (!wasPressed || wasDoubleClick || window == nullptr) return;
-  // A click is a press and a release on the client area.
-  const POINT at{static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
-                 static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
-  RECT client{};
-  GetClientRect(window, &client);
-  if (PtInRect(&client, at)) form.Form_Click();
+  bool over = false;
+  if (window != nullptr) {
+    const POINT at{static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+                   static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
+    RECT client{};
+    GetClientRect(window, &client);
+    over = PtInRect(&client, at) != 0;
+  }
+  if (clicks.Release(over)) form.Form_Click();
 }
 
 bool Form::Impl::Create(Form& form) {

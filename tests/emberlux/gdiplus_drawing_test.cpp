@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "emberlux/GDIPlusAPI.h"
-#include "platform/sdl/gdiplus/compositing.h"
+#include "platform/software/gdiplus/compositing.h"
 #include "tests/emberlux/offscreen_dc.h"
 
 using namespace GDIPlusAPI;

@@ -1,4 +1,4 @@
-// Our GDI+ for the SDL backend refuses what GDI+ refuses: calls before
+// Our GDI+ (the software layer's) refuses what GDI+ refuses: calls before
 // start-up or after shut-down, null or unknown handles, bad arguments and
 // wrong lock states each return their status and change nothing.
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/device_context.h"
+#include "platform/software/device_context.h"
 
 struct OffscreenDc {
   OffscreenDc(int width, int height, std::uint32_t background)

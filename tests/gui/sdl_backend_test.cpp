@@ -11,14 +11,15 @@
 
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/motif_hints.h"
-#include "platform/sdl/ole_colour.h"
-#include "platform/sdl/wide_text.h"
+#include "platform/software/ole_colour.h"
+#include "platform/software/wide_text.h"
 #include "platform/sdl/window_metrics.h"
 #include "platform/twips.h"
 
 namespace {
 
 using namespace platform::sdl;
+using namespace platform::software;
 
 TEST(TwipsToPixels, RoundsToTheNearestPixelAtTheDesktopDpi) {
   struct Case {

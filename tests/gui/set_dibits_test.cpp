@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/sdl/device_context.h"
+#include "platform/software/device_context.h"
 #include "platform/system.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"

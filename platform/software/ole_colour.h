@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::software {
 
 // An OLE colour is either 0x00BBGGRR, or 0x800000nn for the system colour
 // with index nn (Windows' classic scheme: 5 window = white, 8 window text =
@@ -12,4 +12,4 @@ namespace platform::sdl {
 // indices give black). Returns the colour as a pixel word 0x00RRGGBB.
 std::uint32_t OleColourToPixel(std::uint32_t oleColour);
 
-}  // namespace platform::sdl
+}  // namespace platform::software

@@ -1,7 +1,9 @@
 #pragma once
 
 // The part of the Windows interface that the programs use, declared for the
-// SDL2 backend, which implements it.
+// backends that are not Windows (SDL2, web). They look like system calls but
+// are ours: the software layer (platform/software) implements the drawing
+// and the tick count, each backend the caption and the message box.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The GDI+ flat functions for the SDL backend. Every call checks, in this
+// The GDI+ flat functions of the software layer. Every call checks, in this
 // order: that GDI+ is started (GdiplusNotInitialized), that its pointers are
 // given and its handles known (InvalidParameter), then its arguments and the
 // object's state. A failing call changes nothing and leaves its
@@ -10,9 +10,9 @@
 #include <new>
 
 #include "emberlux/GDIPlusAPI.h"
-#include "platform/sdl/device_context.h"
-#include "platform/sdl/gdiplus/compositing.h"
-#include "platform/sdl/gdiplus/gdiplus_objects.h"
+#include "platform/software/device_context.h"
+#include "platform/software/gdiplus/compositing.h"
+#include "platform/software/gdiplus/gdiplus_objects.h"
 
 namespace GDIPlusAPI {
 namespace {
@@ -210,7 +210,8 @@ GpStatus GDIPLUSAPI_CALL GdipDrawImageRect(GpGraphics* graphics, GpImage* image,
   }
   const gdiplus::ArgbImage from{source->Bytes(), source->stride, source->width, source->height};
   const gdiplus::RgbTarget to{dc.pixels, dc.pitch, dc.width, dc.height};
-  const gdiplus::PixelRect drawn = gdiplus::DrawImageOver(from, to, double{x}, double{y}, double{width}, double{height});
+  const gdiplus::PixelRect drawn = gdiplus::DrawImageOver(from, to, static_cast<double>(x), static_cast<double>(y),
+                                                                 static_cast<double>(width), static_cast<double>(height));
   if (!drawn.Empty()) {
     dc.Present(drawn.x, drawn.y, drawn.width, drawn.height);
   }

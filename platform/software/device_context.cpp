@@ -1,11 +1,9 @@
-#include "platform/sdl/device_context.h"
-
-#include <SDL.h>
+#include "platform/software/device_context.h"
 
 #include <algorithm>
 
 void HDC__::Present(int x, int y, int w, int h) {
-  if (!IsValid() || window == nullptr) {
+  if (!IsValid() || presentHook == nullptr) {
     return;
   }
   const int left = std::max(x, 0);
@@ -15,16 +13,7 @@ void HDC__::Present(int x, int y, int w, int h) {
   if (left >= right || top >= bottom) {
     return;
   }
-  SDL_Rect rect{left, top, right - left, bottom - top};
-  if (shadow != nullptr) {
-    SDL_Surface* screen = SDL_GetWindowSurface(window);
-    if (screen == nullptr) {
-      return;
-    }
-    SDL_Rect target = rect;
-    SDL_BlitSurface(shadow, &rect, screen, &target);
-  }
-  SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+  presentHook(*this, left, top, right - left, bottom - top);
 }
 
 void HDC__::Clear() {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace platform::sdl {
+namespace platform::software {
 
 // Code points that are not Unicode scalar values (surrogates, beyond
 // U+10FFFF) become U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
 
-}  // namespace platform::sdl
+}  // namespace platform::software

@@ -1,4 +1,4 @@
-#include "platform/sdl/gdiplus/compositing.h"
+#include "platform/software/gdiplus/compositing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sdl/gdiplus/gdiplus_objects.h"
+#include "platform/software/gdiplus/gdiplus_objects.h"
 
 namespace gdiplus {
 

@@ -1,8 +1,8 @@
-#include "platform/sdl/wide_text.h"
+#include "platform/software/wide_text.h"
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::software {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string WideToUtf8(std::wstring_view text) {
   return out;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::software

@@ -1,8 +1,8 @@
-#include "platform/sdl/ole_colour.h"
+#include "platform/software/ole_colour.h"
 
 #include <array>
 
-namespace platform::sdl {
+namespace platform::software {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::uint32_t OleColourToPixel(std::uint32_t oleColour) {
   return red << 16 | green << 8 | blue;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::software

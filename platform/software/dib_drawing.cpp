@@ -1,11 +1,11 @@
-// SetDIBitsToDevice for the SDL backend: 32-bit uncompressed DIBs onto a
+// SetDIBitsToDevice of the software layer: 32-bit uncompressed DIBs onto a
 // window's device context.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sdl/device_context.h"
+#include "platform/software/device_context.h"
 #include "platform/system.h"
 
 namespace {

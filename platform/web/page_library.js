@@ -1,0 +1,173 @@
+// The page side of the web backend (see page.h): the form's frame, its
+// caption bar and canvas, the page's mouse and key events, the message box
+// and the notice that the program has ended.
+
+mergeInto(LibraryManager.library, {
+  $firePage: {
+    frame: null,
+    caption: null,
+    closeButton: null,
+    canvas: null,
+    context: null,
+    openBoxes: 0,
+    endPending: false,
+
+    // A caption bar with the text; returns [bar, the text's element].
+    captionBar: function(text) {
+      var bar = document.createElement('div');
+      bar.className = 'caption-bar';
+      var caption = document.createElement('span');
+      caption.className = 'caption';
+      caption.textContent = text;
+      bar.appendChild(caption);
+      return [bar, caption];
+    },
+
+    showEnded: function() {
+      var status = document.getElementById('status');
+      if (!status) {
+        status = document.createElement('p');
+        status.id = 'status';
+        document.body.appendChild(status);
+      }
+      status.textContent = 'The program has ended.';
+      status.hidden = false;
+      document.body.dataset.program = 'ended';
+    },
+  },
+
+  fire_page_pixel_ratio: function() {
+    return window.devicePixelRatio || 1;
+  },
+
+  fire_page_open__deps: ['$firePage'],
+  fire_page_open: function(caption, width, height, closeButton, dialogFrame) {
+    var page = firePage;
+    var ratio = window.devicePixelRatio || 1;
+    var frame = document.createElement('div');
+    frame.className = 'form ' + (dialogFrame ? 'dialog-frame' : 'single-border');
+    frame.hidden = true;
+    var parts = page.captionBar(UTF8ToString(caption));
+    var bar = parts[0];
+    var text = parts[1];
+    document.title = text.textContent;
+    if (closeButton) {
+      var close = document.createElement('button');
+      close.className = 'close-button';
+      close.type = 'button';
+      close.title = 'Close';
+      close.setAttribute('aria-label', 'Close');
+      close.textContent = '\u2715';
+      close.addEventListener('click', function() { _fire_page_on_close(); });
+      bar.appendChild(close);
+      page.closeButton = close;
+    }
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    canvas.addEventListener('mousedown', function(event) {
+      if (event.button !== 0) return;
+      // Keeps a double-click from selecting the page's text.
+      event.preventDefault();
+      // detail counts the presses of a multiple click: 2 is a double-click's
+      // second press, 3 starts over.
+      _fire_page_on_press(event.detail % 2 === 0 ? 1 : 0);
+    });
+    // The release counts wherever it happens; it is a click only over the
+    // canvas.
+    window.addEventListener('mouseup', function(event) {
+      if (event.button !== 0) return;
+      var box = canvas.getBoundingClientRect();
+      var over = event.clientX >= box.left && event.clientX < box.right &&
+                 event.clientY >= box.top && event.clientY < box.bottom;
+      _fire_page_on_release(over ? 1 : 0);
+    });
+    window.addEventListener('keydown', function(event) {
+      _fire_page_on_key(event.keyCode | 0);
+    });
+    frame.appendChild(bar);
+    frame.appendChild(canvas);
+    (document.getElementById('screen') || document.body).appendChild(frame);
+    page.frame = frame;
+    page.caption = text;
+    page.canvas = canvas;
+    page.context = canvas.getContext('2d');
+  },
+
+  fire_page_show__deps: ['$firePage'],
+  fire_page_show: function() {
+    firePage.frame.hidden = false;
+  },
+
+  fire_page_set_caption__deps: ['$firePage'],
+  fire_page_set_caption: function(caption) {
+    var text = UTF8ToString(caption);
+    firePage.caption.textContent = text;
+    document.title = text;
+  },
+
+  fire_page_present__deps: ['$firePage'],
+  fire_page_present: function(rgba, x, y, width, height) {
+    var canvas = firePage.canvas;
+    // A view of the program's memory, made at each call since growing the
+    // memory replaces its buffer; putImageData copies only the rectangle.
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4);
+    firePage.context.putImageData(new ImageData(bytes, canvas.width, canvas.height), 0, 0, x, y, width, height);
+  },
+
+  fire_page_message_box__deps: ['$firePage'],
+  fire_page_message_box: function(text, title, critical) {
+    var page = firePage;
+    var box = document.createElement('dialog');
+    box.className = 'message-box';
+    box.setAttribute('role', 'alertdialog');
+    var bar = page.captionBar(UTF8ToString(title))[0];
+    var body = document.createElement('div');
+    body.className = 'message-body';
+    if (critical) {
+      var icon = document.createElement('span');
+      icon.className = 'icon-stop';
+      icon.setAttribute('aria-hidden', 'true');
+      icon.textContent = '\u2715';
+      body.appendChild(icon);
+    }
+    var message = document.createElement('p');
+    message.className = 'message-text';
+    message.textContent = UTF8ToString(text);
+    body.appendChild(message);
+    var buttons = document.createElement('form');
+    buttons.method = 'dialog';
+    var ok = document.createElement('button');
+    ok.textContent = 'OK';
+    buttons.appendChild(ok);
+    box.appendChild(bar);
+    box.appendChild(body);
+    box.appendChild(buttons);
+    document.body.appendChild(box);
+    page.openBoxes++;
+    box.addEventListener('close', function() {
+      box.remove();
+      page.openBoxes--;
+      if (page.openBoxes === 0 && page.endPending) {
+        page.endPending = false;
+        page.showEnded();
+      }
+    });
+    box.showModal();
+    ok.focus();
+  },
+
+  fire_page_end__deps: ['$firePage'],
+  fire_page_end: function() {
+    var page = firePage;
+    if (page.frame) page.frame.classList.add('ended');
+    if (page.closeButton) page.closeButton.disabled = true;
+    if (page.openBoxes > 0) {
+      page.endPending = true;
+    } else {
+      page.showEnded();
+    }
+  },
+});

@@ -1,0 +1,59 @@
+// Timer1's grid without a clock: the times are given.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/timer_grid.h"
+
+namespace {
+
+using platform::TimerGrid;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+const TimerGrid::Clock::time_point kStart{std::chrono::seconds(1000)};
+
+TimerGrid::Clock::time_point At(microseconds sinceStart) { return kStart + sinceStart; }
+
+TEST(TimerGrid, TicksOnTheGridFromTheStartWithoutDrift) {
+  TimerGrid grid(milliseconds(25), kStart);
+  EXPECT_FALSE(grid.Due(At(microseconds(24'999))));
+  EXPECT_TRUE(grid.Due(At(microseconds(25'000))));
+  // A tick that ran 3 ms late and took 4 ms: the next is still due at 50 ms.
+  grid.Ran(At(microseconds(32'000)));
+  EXPECT_EQ(grid.Next(), At(microseconds(50'000)));
+  EXPECT_FALSE(grid.Due(At(microseconds(49'999))));
+  EXPECT_TRUE(grid.Due(At(microseconds(50'000))));
+}
+
+TEST(TimerGrid, SkipsTheSlotsThatPassedWhileAHandlerRan) {
+  TimerGrid grid(milliseconds(25), kStart);
+  // The tick due at 25 ms returned at 101 ms: 50 and 75 are gone, 100 too.
+  grid.Ran(At(microseconds(101'000)));
+  EXPECT_EQ(grid.Next(), At(microseconds(125'000)));
+  // Returning exactly on a slot skips that slot as well: it is not due twice.
+  grid.Ran(At(microseconds(175'000)));
+  EXPECT_EQ(grid.Next(), At(microseconds(200'000)));
+}
+
+TEST(TimerGrid, WaitsWholeMillisecondsRoundedUp) {
+  TimerGrid grid(milliseconds(25), kStart);
+  struct Case {
+    microseconds now;
+    int wait;
+  };
+  for (const Case& c : {Case{microseconds(0), 25}, Case{microseconds(24'001), 1}, Case{microseconds(24'999), 1},
+                        Case{microseconds(20'000), 5}, Case{microseconds(19'500), 6}, Case{microseconds(25'000), 0},
+                        Case{microseconds(90'000), 0}}) {
+    EXPECT_EQ(grid.WaitMilliseconds(At(c.now)), c.wait) << c.now.count() << " us";
+  }
+}
+
+TEST(TimerGrid, AnIntervalOfZeroNeverTicks) {
+  const TimerGrid grid(milliseconds(0), kStart);
+  EXPECT_FALSE(grid.Due(At(microseconds(1'000'000))));
+  EXPECT_EQ(grid.WaitMilliseconds(At(microseconds(0))), -1);
+}
+
+}  // namespace

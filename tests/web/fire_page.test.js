@@ -1,0 +1,49 @@
+// Fire.html in headless Chromium.
+
+'use strict';
+
+const assert = require('node:assert/strict');
+const {after, before, describe, test} = require('node:test');
+
+const web = require('./support/browser');
+const {pageChecks} = require('./support/page_checks');
+
+describe('Fire page', () => {
+  let session;
+  before(async () => { session = await web.launch(); });
+  after(async () => { await session.close(); });
+
+  pageChecks({name: 'Fire', file: 'site/Fire.html', variant: 'fire', startCaption: '火焰'}, () => session);
+
+  test('Fire survives a single click and ends on a double-click, keeping its last frame', async () => {
+    const {page, errors} = await web.openProgram(session, 'site/Fire.html');
+    await web.keepsRunning(page);
+    const at = await web.centreOfCanvas(page);
+    await page.mouse.click(at.x, at.y);
+    await web.keepsRunning(page);
+    assert.equal(await web.endedText(page), '');
+
+    await page.mouse.click(at.x, at.y, {count: 2, clickCount: 2});
+    await web.waitInPage(page, () => document.body.dataset.program === 'ended');
+    assert.equal(await web.endedText(page), 'The program has ended.');
+    assert.ok(await web.staysStopped(page), 'frames still come after the end');
+    const lit = await page.$eval('.form canvas', (canvas) => {
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      return data.some((value, i) => i % 4 !== 3 && value !== 0);
+    });
+    assert.ok(lit, 'the last frame is gone');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('Fire ends on its close button', async () => {
+    const {page, errors} = await web.openProgram(session, 'site/Fire.html');
+    await web.keepsRunning(page);
+    await page.click('.form .close-button');
+    await web.waitInPage(page, () => document.body.dataset.program === 'ended');
+    assert.equal(await web.endedText(page), 'The program has ended.');
+    assert.ok(await web.staysStopped(page), 'frames still come after the end');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

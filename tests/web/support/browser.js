@@ -1,0 +1,160 @@
+// Headless Chromium for the page tests, and a page opened on a program with
+// the test's instruments: the page's clock fixed, every caption and every
+// present (putImageData) counted, and a chosen frame captured from the canvas
+// as it is drawn. The instruments wrap the browser's own functions; the
+// programs run unchanged.
+
+'use strict';
+
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const {serve} = require('./site_server');
+
+const root = path.resolve(__dirname, '../../..');
+const webBuild = process.env.FIRE_WEB_BUILD || path.join(root, 'build/web');
+
+// Local noon of a day without a daylight-saving change: the seconds since
+// local midnight are 43200 in every time zone.
+const kSeed = 43200;
+
+function instruments(options) {
+  const {captureFrame} = options;
+  return `(() => {
+    const RealDate = Date;
+    const fixed = new RealDate(2026, 0, 15, 12, 0, 0).getTime();
+    class FixedDate extends RealDate {
+      constructor(...args) { if (args.length === 0) super(fixed); else super(...args); }
+      static now() { return fixed; }
+    }
+    globalThis.Date = FixedDate;
+
+    window.__titles = [];
+    const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+    Object.defineProperty(Document.prototype, 'title', {
+      configurable: true,
+      get() { return title.get.call(this); },
+      set(value) {
+        window.__titles.push(String(value));
+        title.set.call(this, value);
+        // Each frame presents, then sets the caption: frame k's picture is the
+        // last present before the caption's k-th change after the start text.
+        if (window.__titles.length === ${captureFrame} + 1) window.__captured = pending;
+      },
+    });
+
+    window.__presents = 0;
+    window.__captured = null;
+    let pending = null;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      put.apply(this, args);
+      window.__presents++;
+      if (window.__titles.length === ${captureFrame}) {
+        const data = this.getImageData(0, 0, this.canvas.width, this.canvas.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        }
+        pending = btoa(text);
+      }
+    };
+  })();`;
+}
+
+async function launch() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (typeof process.getuid === 'function' && process.getuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args,
+  });
+  const server = await serve(webBuild);
+  return {
+    server,
+    browser,
+    async close() {
+      await browser.close();
+      await server.close();
+      fs.rmSync(userDataDir, {recursive: true, force: true});
+    },
+  };
+}
+
+// Opens `file` (a path under the web build, e.g. 'site/Fire.html') at the
+// given device pixel ratio. Returns the page and the errors it reports.
+async function openProgram(session, file, {pixelRatio = 1, captureFrame = 3} = {}) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('requestfailed', (request) => errors.push(`${request.url()}: ${request.failure().errorText}`));
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: pixelRatio});
+  await page.evaluateOnNewDocument(instruments({captureFrame}));
+  await page.goto(session.server.url + file, {waitUntil: 'load'});
+  return {page, errors};
+}
+
+// Waits until `predicate` (run in the page) is true; fails after `ms`.
+async function waitInPage(page, predicate, arg, ms = 10000) {
+  await page.waitForFunction(predicate, {timeout: ms, polling: 10}, arg);
+}
+
+async function presents(page) {
+  return page.evaluate(() => window.__presents);
+}
+
+// The captured frame's bytes (red, green, blue, alpha per pixel).
+async function capturedFrame(page) {
+  await waitInPage(page, () => window.__captured !== null);
+  return Buffer.from(await page.evaluate(() => window.__captured), 'base64');
+}
+
+// Passes when the program keeps drawing: `count` more presents come.
+async function keepsRunning(page, count = 5) {
+  const before = await presents(page);
+  await waitInPage(page, (target) => window.__presents >= target, before + count);
+}
+
+async function endedText(page) {
+  return page.evaluate(() => {
+    const status = document.getElementById('status');
+    return status && !status.hidden ? status.textContent : '';
+  });
+}
+
+// After the program has ended, the timer must be stopped: no present comes
+// in ten timer periods, and the frame keeps its picture.
+async function staysStopped(page) {
+  const before = await presents(page);
+  await new Promise((resolve) => setTimeout(resolve, 250));
+  return (await presents(page)) === before;
+}
+
+async function centreOfCanvas(page) {
+  const box = await (await page.$('.form canvas')).boundingBox();
+  return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+}
+
+module.exports = {
+  kSeed,
+  launch,
+  openProgram,
+  waitInPage,
+  presents,
+  capturedFrame,
+  keepsRunning,
+  endedText,
+  staysStopped,
+  centreOfCanvas,
+};

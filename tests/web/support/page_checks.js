@@ -1,0 +1,74 @@
+// The checks that both programs' pages pass, as node:test cases: the page
+// loads cleanly, the caption, the canvas's size and colours, and frames equal
+// to fire-render's at device pixel ratios 1 and 2.
+
+'use strict';
+
+const assert = require('node:assert/strict');
+const {test} = require('node:test');
+
+const web = require('./browser');
+const {tableColours, renderedFrame} = require('./expected_frames');
+
+// Every interior pixel a table colour, the border black: the top row, the two
+// bottom rows and the outer columns are never drawn by a frame.
+function checkColours(rgba, width, height, colours) {
+  let wrongInterior = 0;
+  let wrongBorder = 0;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = 4 * (y * width + x);
+      const colour = rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2];
+      const border = y === 0 || y >= height - 2 || x === 0 || x === width - 1;
+      if (border ? colour !== 0 : !colours.has(colour)) {
+        if (border) ++wrongBorder; else ++wrongInterior;
+      }
+      assert.equal(rgba[i + 3], 255, `alpha at ${x},${y}`);
+    }
+  }
+  assert.equal(wrongBorder, 0, 'border pixels that are not black');
+  assert.equal(wrongInterior, 0, 'interior pixels that are not table colours');
+}
+
+// program: {name, file, variant, startCaption}
+function pageChecks(program, session) {
+  test(`${program.name}: loads without errors; caption shows the start text, then digits`, async () => {
+    const {page, errors} = await web.openProgram(session(), program.file);
+    await web.waitInPage(page, () => window.__titles.length >= 3);
+    const titles = await page.evaluate(() => window.__titles);
+    assert.equal(titles[0], program.startCaption);
+    for (const title of titles.slice(1)) assert.match(title, /^\d+$/);
+    const shown = await page.$eval('.form .caption', (node) => ({bar: node.textContent, title: document.title}));
+    assert.equal(shown.bar, shown.title);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  for (const {pixelRatio, width, height} of [{pixelRatio: 1, width: 494, height: 368},
+    {pixelRatio: 2, width: 988, height: 736}]) {
+    test(`${program.name} at device pixel ratio ${pixelRatio}: a ${width} x ${height} field shown at 494 x 368 ` +
+         `CSS pixels, frame 3 equal to fire-render's`, async () => {
+      const {page, errors} = await web.openProgram(session(), program.file, {pixelRatio, captureFrame: 3});
+      const frame = await web.capturedFrame(page);
+      const size = await page.$eval('.form canvas', (canvas) => {
+        const box = canvas.getBoundingClientRect();
+        return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height};
+      });
+      assert.deepEqual(size, {width, height, cssWidth: 494, cssHeight: 368});
+      checkColours(frame, width, height, tableColours(program.variant));
+      const expected = renderedFrame(program.variant, width, height, web.kSeed, 3);
+      assert.ok(frame.equals(expected), 'the canvas differs from fire-render\'s frame 3 for seed 43200');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test(`${program.name}: a later frame read back from the canvas is fire-render's too`, async () => {
+    const {page} = await web.openProgram(session(), program.file, {captureFrame: 40});
+    const frame = await web.capturedFrame(page);
+    assert.ok(frame.equals(renderedFrame(program.variant, 494, 368, web.kSeed, 40)));
+    await page.close();
+  });
+}
+
+module.exports = {pageChecks};

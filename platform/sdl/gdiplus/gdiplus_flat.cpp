@@ -210,7 +210,8 @@ GpStatus GDIPLUSAPI_CALL GdipDrawImageRect(GpGraphics* graphics, GpImage* image,
   }
   const gdiplus::ArgbImage from{source->Bytes(), source->stride, source->width, source->height};
   const gdiplus::RgbTarget to{dc.pixels, dc.pitch, dc.width, dc.height};
-  const gdiplus::PixelRect drawn = gdiplus::DrawImageOver(from, to, double{x}, double{y}, double{width}, double{height});
+  const gdiplus::PixelRect drawn = gdiplus::DrawImageOver(from, to, static_cast<double>(x), static_cast<double>(y),
+                                                          static_cast<double>(width), static_cast<double>(height));
   if (!drawn.Empty()) {
     dc.Present(drawn.x, drawn.y, drawn.width, drawn.height);
   }

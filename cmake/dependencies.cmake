@@ -6,7 +6,7 @@ macro(fire_find_package package debian option)
   find_package(${package} ${ARGN} QUIET)
   if(NOT ${package}_FOUND)
     message(FATAL_ERROR
-      "${package} was not found. Install Debian's ${debian} (scripts/install-deps installs what the build "
-      "needs), or configure with -D${option}=OFF to build without what needs it.")
+      "${package} was not found. Install Debian's ${debian}, or configure with -D${option}=OFF "
+      "to build without the parts that need it.")
   endif()
 endmacro()

@@ -15,7 +15,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Everything from here on is compiled for AVX2: GCC takes the target for
+// the rest of the file, Clang as an attribute of each function declared until
+// the pop at the end. The headers above keep the baseline instruction set.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC target("avx2")
+#endif
 
 #include "engine/propagate_strip.h"
 #include "engine/simd_sse2_ops.h"
@@ -157,5 +164,9 @@ void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
 }
 
 }  // namespace engine::fast
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #endif

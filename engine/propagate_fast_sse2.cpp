@@ -11,7 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#if !defined(__SSE2__)
+// Everything from here on is compiled for SSE2: GCC takes the target for
+// the rest of the file, Clang as an attribute of each function declared until
+// the pop at the end. The headers above keep the baseline instruction set.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#elif !defined(__SSE2__)
 #pragma GCC target("sse2")
 #endif
 
@@ -29,5 +34,9 @@ void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
 }
 
 }  // namespace engine::fast
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #endif

@@ -1,6 +1,7 @@
 #include "platform/sdl/window_metrics.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -8,40 +9,28 @@
 
 namespace platform::sdl {
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 std::optional<double> XftDpiFromResources(std::string_view resources) {
+  XrmInitialize();
+  const std::string text(resources);
+  XrmDatabase database = XrmGetStringDatabase(text.c_str());
+  if (database == nullptr) {
+    return std::nullopt;
+  }
+  char* type = nullptr;
+  XrmValue value{};
   std::optional<double> found;
-  while (!resources.empty()) {
-    const auto end = resources.find('\n');
-    const std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
-
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || Trim(line.substr(0, colon)) != "Xft.dpi") {
-      continue;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != False && value.addr != nullptr) {
+    const char* start = value.addr;
+    char* end = nullptr;
+    const double dpi = std::strtod(start, &end);
+    while (end != start && (*end == ' ' || *end == '\t')) {
+      ++end;
     }
-    const std::string value(Trim(line.substr(colon + 1)));
-    if (value.empty()) {
-      continue;
-    }
-    char* parsedEnd = nullptr;
-    const double dpi = std::strtod(value.c_str(), &parsedEnd);
-    if (parsedEnd == value.c_str() + value.size() && std::isfinite(dpi) && dpi > 0.0) {
-      found = dpi;  // a later entry overrides an earlier one, as in the database
+    if (end != start && *end == '\0' && std::isfinite(dpi) && dpi > 0.0) {
+      found = dpi;
     }
   }
+  XrmDestroyDatabase(database);
   return found;
 }
 

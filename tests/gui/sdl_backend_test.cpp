@@ -34,7 +34,7 @@ TEST(TwipsToPixels, RoundsToTheNearestPixelAtTheDesktopDpi) {
   }
 }
 
-TEST(XftDpiFromResources, ReadsOnlyAPositiveXftDpi) {
+TEST(XftDpiFromResources, ReadsAPositiveXftDpiAsTheResourceManagerMatchesIt) {
   struct Case {
     const char* resources;
     std::optional<double> dpi;
@@ -43,7 +43,16 @@ TEST(XftDpiFromResources, ReadsOnlyAPositiveXftDpi) {
                         Case{"Xft.dpi: 96.5", 96.5}, Case{"Xft.dpi:\t120\nXft.dpi:\t144\n", 144.0},
                         Case{"", std::nullopt}, Case{"Xft.dpix:\t120\n", std::nullopt},
                         Case{"Xft.dpi:\tabc\n", std::nullopt}, Case{"Xft.dpi:\t0\n", std::nullopt},
-                        Case{"Xft.dpi:\t-96\n", std::nullopt}, Case{"Xft.dpi:\n", std::nullopt}}) {
+                        Case{"Xft.dpi:\t-96\n", std::nullopt}, Case{"Xft.dpi:\n", std::nullopt},
+                        // The forms a resource database matches by name or class, with wildcards.
+                        Case{"Xft*dpi: 120\n", 120.0}, Case{"*dpi: 120\n", 120.0}, Case{"*.dpi:\t132\n", 132.0},
+                        Case{"?.dpi: 108\n", 108.0}, Case{"Xft.Dpi: 112\n", 112.0}, Case{"*Dpi: 100\n", 100.0},
+                        Case{"  Xft.dpi :  120  \n", 120.0}, Case{"! Xft.dpi: 200\nXft.dpi: 120\n", 120.0},
+                        // The most specific entry wins, whatever the order.
+                        Case{"Xft.dpi: 144\n*dpi: 100\n", 144.0}, Case{"*dpi: 100\nXft.dpi: 144\n", 144.0},
+                        // Other programs' resources do not count.
+                        Case{"XTerm*dpi: 120\n", std::nullopt}, Case{"Xft.dpi.extra: 120\n", std::nullopt},
+                        Case{"Xft.antialias: 1\n", std::nullopt}}) {
     EXPECT_EQ(XftDpiFromResources(c.resources), c.dpi) << '"' << c.resources << '"';
   }
 }

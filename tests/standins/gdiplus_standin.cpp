@@ -3,6 +3,8 @@
 // in the record as "unknown". Results follow the script.
 
 #include <cstdio>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "tests/standins/state.h"
@@ -23,6 +25,22 @@ std::string Number(double value) {
 std::string Hex(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%x", value);
+  return text;
+}
+
+// "{x, y, width, height}", or "null". Built by appending, front to back.
+std::string Area(const Rect* rect) {
+  if (rect == nullptr) {
+    return "null";
+  }
+  std::string text = "{";
+  for (const std::int32_t value : {rect->X, rect->Y, rect->Width, rect->Height}) {
+    if (text.size() > 1) {
+      text += ", ";
+    }
+    text += std::to_string(value);
+  }
+  text += '}';
   return text;
 }
 
@@ -133,11 +151,7 @@ GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
 
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, std::uint32_t flags, PixelFormat format,
                             BitmapData* lockedData) {
-  const std::string area = rect == nullptr ? "null"
-                                           : "{" + std::to_string(rect->X) + ", " + std::to_string(rect->Y) + ", " +
-                                                 std::to_string(rect->Width) + ", " + std::to_string(rect->Height) +
-                                                 "}";
-  Record("GdipBitmapLockBits(" + Name(bitmap) + ", " + area + ", " + std::to_string(flags) + ", " +
+  Record("GdipBitmapLockBits(" + Name(bitmap) + ", " + Area(rect) + ", " + std::to_string(flags) + ", " +
          Hex(static_cast<std::uint32_t>(format)) + ")");
   auto& state = Get();
   auto* found = FindBitmap(bitmap);
@@ -180,8 +194,9 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float width, float height) {
-  Record("GdipDrawImageRect(" + Name(graphics) + ", " + Name(image) + ", " + Number(double{x}) + ", " +
-         Number(double{y}) + ", " + Number(double{width}) + ", " + Number(double{height}) + ")");
+  Record("GdipDrawImageRect(" + Name(graphics) + ", " + Name(image) + ", " + Number(static_cast<double>(x)) + ", " +
+         Number(static_cast<double>(y)) + ", " + Number(static_cast<double>(width)) + ", " +
+         Number(static_cast<double>(height)) + ")");
   auto* found = FindBitmap(image);
   if (found == nullptr || !Live(graphics)) {
     return InvalidParameter;

@@ -70,6 +70,13 @@ TEST_F(MakeIcons, BadRequestsFailWithoutWritingAFile) {
       {"candle", output.string()},
       {"fire", output.string(), "extra"},
       {"emberlux", (directory_ / "no such directory" / "out.ico").string()},
+      {"fire-png", "32"},
+      {"fire-png", "48", output.string()},
+      {"fire-png", "0", output.string()},
+      {"fire-png", "-32", output.string()},
+      {"fire-png", "32px", output.string()},
+      {"fire-png", "1024", output.string()},
+      {"fire-png", "32", (directory_ / "no such directory" / "out.png").string()},
   };
   for (const auto& request : requests) {
     const gui_test::ExitStatus status = Run(request);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "pe_image.h"
 #include "support/xvfb_server.h"
 #include "windows_build.h"
 #include "wine_session.h"
@@ -45,9 +46,20 @@ TEST(WineEngine, EveryFastKernelSweepsLikeThePlainLoop) {
   EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << text;
   EXPECT_NE(text.find("scalar: identical"), std::string::npos) << text;
   EXPECT_NE(text.find("sse2: identical"), std::string::npos) << text;
+#if defined(__i386__) || defined(__x86_64__)
+  // Wine runs the executable on this processor, so it offers the same kernels.
   if (__builtin_cpu_supports("avx2")) {
     EXPECT_NE(text.find("avx2: identical"), std::string::npos) << text;
   }
+#endif
+}
+
+// It prints its results, so it is a console program (GUI programs get no
+// standard output on Windows).
+TEST(WineEngine, EngineCheckIsAConsoleProgram) {
+  const std::filesystem::path check = WindowsBuildDir() / "tests/windows/engine_check/engine_check.exe";
+  if (!std::filesystem::exists(check)) GTEST_SKIP() << check << " is not built (cmake --build --preset windows)";
+  EXPECT_EQ(PeImage::Read(check).Subsystem(), 3) << "Windows console subsystem";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // make_icons: writes the programs' .ico files from the images in the source.
 //   make_icons fire OUTPUT.ico       Fire.exe's icon, its window's 256-colour image
 //   make_icons emberlux OUTPUT.ico   Emberlux_.exe's generic program icon
+//   make_icons fire-png SIZE OUTPUT.png
+//                                    Fire's image as a SIZE x SIZE RGBA PNG, for the
+//                                    icon theme; SIZE a multiple of 32, each pixel
+//                                    repeated (no smoothing)
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,12 +17,14 @@
 
 #include "tools/make_icons/fire_window_icon.h"
 #include "tools/make_icons/ico_file.h"
+#include "tools/make_icons/png_file.h"
 #include "tools/make_icons/program_icon.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: make_icons fire|emberlux OUTPUT.ico\n";
+  std::cerr << "usage: make_icons fire|emberlux OUTPUT.ico\n"
+               "       make_icons fire-png SIZE OUTPUT.png\n";
   return 2;
 }
 
@@ -41,9 +48,33 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_
   return !error;
 }
 
+// make_icons fire-png SIZE OUTPUT.png
+int WriteFirePng(const std::string& size, const char* output) {
+  const make_icons::IconImage image = make_icons::FireWindowIcon();
+  int side = 0;
+  std::size_t used = 0;
+  try {
+    side = std::stoi(size, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != size.size() || side < image.width || side > 16 * image.width || side % image.width != 0) {
+    std::cerr << "make_icons: size '" << size << "' is not a multiple of " << image.width << " from " << image.width
+              << " to " << 16 * image.width << "\n";
+    return 2;
+  }
+  const int scale = side / image.width;
+  if (!WriteWhole(output, make_icons::EncodePng(side, side, make_icons::IconRgba(image, scale)))) {
+    std::cerr << "make_icons: cannot write '" << output << "'\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "fire-png") return WriteFirePng(argv[2], argv[3]);
   if (argc != 3) return Usage();
   const std::string which = argv[1];
   std::vector<make_icons::IconImage> images;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The install tree: `cmake --install` of a built build directory into a
+# temporary prefix holds exactly the expected files, and its menu entries are
+# valid and name installed programs and icons.
+#   install_tree_test.sh BUILD_DIR EXPECTED_FILE...   (paths below the prefix)
+set -euo pipefail
+build=$1
+shift
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+status=0
+installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
+if [ "$installed" != "$expected" ]; then
+  echo "installed files differ from the expected ones (< expected, > installed):" >&2
+  diff <(echo "$expected") <(echo "$installed") >&2 || true
+  status=1
+fi
+
+for entry in "$prefix"/share/applications/*.desktop; do
+  desktop-file-validate "$entry" || { echo "$entry is not a valid desktop entry" >&2; status=1; }
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  [ -x "$prefix/bin/$exec_name" ] || { echo "$entry runs '$exec_name', which is not installed" >&2; status=1; }
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  if [ -n "$icon" ] && ! compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null; then
+    echo "$entry shows icon '$icon', which is not installed" >&2
+    status=1
+  fi
+done
+exit $status

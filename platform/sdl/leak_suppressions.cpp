@@ -1,5 +1,5 @@
 // Built into the sanitize build only (FIRE_SANITIZE). LeakSanitizer asks the
-// executable for suppressions through this hook before it reports.
+// executable for its suppressions and options through these hooks.
 //
 // libdbus: without a session bus (DBUS_SESSION_BUS_ADDRESS unset), the
 // attempt that SDL's video start-up makes to reach one leaves a buffer of
@@ -9,4 +9,9 @@
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n";
+}
+
+// A suppressed leak is not worth a table on stderr at every exit.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
 }

@@ -50,6 +50,7 @@ bool Live(const void* handle) {
 extern "C" {
 
 GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+  const standins::detail::StandinCall inStandin;
   std::string call = "GdiplusStartup(";
   if (input == nullptr) {
     call += "input null";
@@ -73,6 +74,7 @@ GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, Gdip
 }
 
 void GdiplusShutdown(ULONG_PTR token) {
+  const standins::detail::StandinCall inStandin;
   Record("GdiplusShutdown(" + Token(token) + ")");
   if (token == Get().script.token) {
     Get().gdiplusRunning = false;
@@ -80,6 +82,7 @@ void GdiplusShutdown(ULONG_PTR token) {
 }
 
 GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipCreateFromHDC(" + Name(hdc) + ")");
   auto& state = Get();
   auto created = std::make_unique<standins::detail::Graphics>();
@@ -94,6 +97,7 @@ GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
 
 GpStatus GdipCreateBitmapFromGraphics(std::int32_t width, std::int32_t height, GpGraphics* target,
                                       GpBitmap** bitmap) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipCreateBitmapFromGraphics(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
          Name(target) + ")");
   auto& state = Get();
@@ -112,6 +116,7 @@ GpStatus GdipCreateBitmapFromGraphics(std::int32_t width, std::int32_t height, G
 }
 
 GpStatus GdipGetImageWidth(GpImage* image, std::uint32_t* width) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipGetImageWidth(" + Name(image) + ")");
   auto* found = FindBitmap(image);
   if (found == nullptr || width == nullptr) {
@@ -122,6 +127,7 @@ GpStatus GdipGetImageWidth(GpImage* image, std::uint32_t* width) {
 }
 
 GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipGetImageHeight(" + Name(image) + ")");
   auto* found = FindBitmap(image);
   if (found == nullptr || height == nullptr) {
@@ -133,6 +139,7 @@ GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
 
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, std::uint32_t flags, PixelFormat format,
                             BitmapData* lockedData) {
+  const standins::detail::StandinCall inStandin;
   const std::string area = rect == nullptr ? "null"
                                            : "{" + std::to_string(rect->X) + ", " + std::to_string(rect->Y) + ", " +
                                                  std::to_string(rect->Width) + ", " + std::to_string(rect->Height) +
@@ -166,6 +173,7 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, std::uint32_t fl
 }
 
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
+  const standins::detail::StandinCall inStandin;
   auto& state = Get();
   const std::string data = lockedData == nullptr              ? "null"
                            : lockedData == state.lastLockData ? "lockdata"
@@ -180,6 +188,7 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float width, float height) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDrawImageRect(" + Name(graphics) + ", " + Name(image) + ", " + Number(double{x}) + ", " +
          Number(double{y}) + ", " + Number(double{width}) + ", " + Number(double{height}) + ")");
   auto* found = FindBitmap(image);
@@ -194,6 +203,7 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float 
 }
 
 GpStatus GdipDisposeImage(GpImage* image) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDisposeImage(" + Name(image) + ")");
   if (!Live(image)) {
     return InvalidParameter;
@@ -203,6 +213,7 @@ GpStatus GdipDisposeImage(GpImage* image) {
 }
 
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDeleteGraphics(" + Name(graphics) + ")");
   if (!Live(graphics)) {
     return InvalidParameter;

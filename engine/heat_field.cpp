@@ -34,7 +34,9 @@ void StampSpark(HeatField<Cell>& field, int column) {
 
 // The scratch of the sweep that frames on this thread will use, made ready
 // with the field, so that frames allocate nothing, the first one included.
-void ReserveSweep(int width) { fast::ReserveScratch(fast::SelectedKernel(), static_cast<std::size_t>(std::max(width, 0))); }
+void ReserveSweep(int width) {
+  fast::ReserveScratch(fast::SelectedKernel(), static_cast<std::size_t>(std::max(width, 0)));
+}
 
 int SparkCount(UniformSource& random) {
   const double r = random.Next();

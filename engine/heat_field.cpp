@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/propagate_fast.h"
 #include "engine/round_half_even.h"
 
 namespace engine {
@@ -31,6 +32,12 @@ void StampSpark(HeatField<Cell>& field, int column) {
   }
 }
 
+// The scratch of the sweep that frames on this thread will use, made ready
+// with the field, so that frames allocate nothing, the first one included.
+void ReserveSweep(int width) {
+  fast::ReserveScratch(fast::SelectedKernel(), static_cast<std::size_t>(std::max(width, 0)));
+}
+
 int SparkCount(UniformSource& random) {
   const double r = static_cast<double>(random.Next());
   return RoundHalfEven(r * static_cast<double>(kSparkCountSpan));
@@ -38,9 +45,13 @@ int SparkCount(UniformSource& random) {
 
 }  // namespace
 
-FireHeatField MakeFireHeatField(int width, int height) { return FireHeatField(width, height, width, height); }
+FireHeatField MakeFireHeatField(int width, int height) {
+  ReserveSweep(width);
+  return FireHeatField(width, height, width, height);
+}
 
 EmberluxHeatField MakeEmberluxHeatField(int width, int height) {
+  ReserveSweep(width);
   return EmberluxHeatField(width, height, std::max(501, width + 1), std::max(401, height));
 }
 

@@ -56,6 +56,9 @@ using FireHeatField = HeatField<std::int32_t>;
 // max(501, W + 1) cells, so that a spark touching column W stays inside.
 using EmberluxHeatField = HeatField<std::int16_t>;
 
+// The fields as the windows make them at load, zero-filled. Making one also
+// readies the calling thread's sweep for its width (PropagateAndMap, with the
+// kernel selected now), so that no frame allocates, the first one included.
 FireHeatField MakeFireHeatField(int width, int height);
 EmberluxHeatField MakeEmberluxHeatField(int width, int height);
 

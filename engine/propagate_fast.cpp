@@ -127,6 +127,22 @@ StripScratch& ThreadScratch() {
   return scratch;
 }
 
+void ReserveScratch(Kernel kernel, std::size_t fieldWidth) {
+  switch (kernel) {
+#if FIRE_ENGINE_X86
+    case Kernel::kAvx2:
+      ReserveAvx2(fieldWidth);
+      return;
+    case Kernel::kSse2:
+      ReserveSse2(fieldWidth);
+      return;
+#endif
+    default:
+      ReserveScalar(fieldWidth);
+      return;
+  }
+}
+
 }  // namespace fast
 
 void PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface) {

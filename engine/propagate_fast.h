@@ -65,15 +65,24 @@ struct StripScratch {
 
 StripScratch& ThreadScratch();
 
+// Grows the calling thread's scratch to what `kernel` needs for fields up to
+// `fieldWidth` wide, so that not even the first sweep of such a field
+// allocates.
+void ReserveScratch(Kernel kernel, std::size_t fieldWidth);
+
 // One entry point per kernel and field type; all of them equal
-// engine::reference::PropagateAndMap bit for bit.
+// engine::reference::PropagateAndMap bit for bit. Each kernel's Reserve*
+// grows the scratch as its sweeps would.
 void SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void ReserveScalar(std::size_t fieldWidth);
 #if FIRE_ENGINE_X86
 void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void ReserveSse2(std::size_t fieldWidth);
 void SweepAvx2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void ReserveAvx2(std::size_t fieldWidth);
 #endif
 
 }  // namespace engine::fast

@@ -163,6 +163,8 @@ void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
   SweepInStrips<Avx2Ops>(field, table, surface);
 }
 
+void ReserveAvx2(std::size_t fieldWidth) { ReserveStrips<Avx2Ops>(fieldWidth); }
+
 }  // namespace engine::fast
 
 #if defined(__clang__)

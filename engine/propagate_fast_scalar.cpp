@@ -102,4 +102,6 @@ void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelS
   SweepInStrips<ScalarOps>(field, table, surface);
 }
 
+void ReserveScalar(std::size_t fieldWidth) { ReserveStrips<ScalarOps>(fieldWidth); }
+
 }  // namespace engine::fast

@@ -33,6 +33,8 @@ void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
   SweepInStrips<Sse2Ops>(field, table, surface);
 }
 
+void ReserveSse2(std::size_t fieldWidth) { ReserveStrips<Sse2Ops>(fieldWidth); }
+
 }  // namespace engine::fast
 
 #if defined(__clang__)

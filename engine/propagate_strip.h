@@ -429,11 +429,21 @@ class StripJob {
   U left_[static_cast<std::size_t>(kUnits)];
 };
 
+// Grows the calling thread's scratch to what a sweep with Ops of a field
+// `fieldWidth` wide needs; the scratch's shape is the same for both cell types.
+template <class Ops>
+StripScratch& ReserveStrips(std::size_t fieldWidth) {
+  using Job = StripJob<Ops, std::int16_t>;
+  static_assert(Job::kRing == StripJob<Ops, std::int32_t>::kRing && Job::kDepth == StripJob<Ops, std::int32_t>::kDepth);
+  StripScratch& scratch = ThreadScratch();
+  scratch.Reserve(Job::kRing, Job::kDepth, fieldWidth);
+  return scratch;
+}
+
 template <class Ops, typename Cell>
 void SweepInStrips(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface) {
   if (field.Width() < 3 || field.Height() < 4) return;
-  StripScratch& scratch = ThreadScratch();
-  scratch.Reserve(StripJob<Ops, Cell>::kRing, StripJob<Ops, Cell>::kDepth, static_cast<std::size_t>(field.Width()));
+  StripScratch& scratch = ReserveStrips<Ops>(static_cast<std::size_t>(field.Width()));
   StripJob<Ops, Cell>(field, table, surface, scratch).Sweep();
 }
 

@@ -47,8 +47,10 @@ void FrmFire::Form_Load() {
 
   random = engine::RandomSource(engine::SecondsSinceLocalMidnight());
 
-  engine::CreateColorTable(table, DibColour);
+  CreateColorTable();
 }
+
+void FrmFire::CreateColorTable() { engine::CreateColorTable(table, DibColour); }
 
 void FrmFire::Form_DblClick() { Unload(); }
 

@@ -22,6 +22,8 @@ class FrmFire : public platform::Form {
   // Steps the fire one frame, draws it and shows the frame's milliseconds
   // in the caption.
   void ModifyPixels();
+  // Builds the colour table in the DIB encoding that the pixel array holds.
+  void CreateColorTable();
 
  private:
   std::int32_t W = 0;

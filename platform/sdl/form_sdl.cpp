@@ -7,11 +7,11 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdio>
 
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/open_display.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
 #include "platform/software/form_members.h"
@@ -158,8 +158,7 @@ int Run(Form& form) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The first click on an inactive window counts, as on Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot open the display: %s\n", SDL_GetError());
+  if (!sdl::OpenDisplay()) {
     return 1;
   }
   Form::Impl& impl = form.GetImpl();

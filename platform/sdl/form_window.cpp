@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "platform/sdl/error_report.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/twips.h"
 #include "platform/sdl/motif_hints.h"
@@ -62,7 +62,7 @@ bool platform::Form::Impl::CreateWindow() {
   const std::string caption = software::WideToUtf8(properties.caption);
   SDL_Window* window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
   if (window == nullptr) {
-    std::fprintf(stderr, "cannot create the window: %s\n", SDL_GetError());
+    sdl::ReportError("cannot create the window: %s", SDL_GetError());
     return false;
   }
   handle.window = window;
@@ -73,7 +73,7 @@ bool platform::Form::Impl::CreateWindow() {
     SetIcon(window, *properties.icon);
   }
   if (!AttachSurface()) {
-    std::fprintf(stderr, "cannot draw into the window: %s\n", SDL_GetError());
+    sdl::ReportError("cannot draw into the window: %s", SDL_GetError());
     DestroyWindow();
     return false;
   }

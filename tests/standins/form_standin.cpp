@@ -28,12 +28,16 @@ HWND Form::hWnd() const { return reinterpret_cast<HWND>(&impl_->windowTag); }
 HDC Form::hDC() const { return reinterpret_cast<HDC>(&impl_->deviceContextTag); }
 
 void Form::Show() {
+  const standins::detail::StandinCall inStandin;
   standins::detail::Record("Show()");
   impl_->shown = true;
 }
 
 void Form::Unload() {
-  standins::detail::Record("Unload()");
+  {
+    const standins::detail::StandinCall inStandin;
+    standins::detail::Record("Unload()");
+  }
   if (!impl_->loaded) {
     return;
   }

@@ -68,6 +68,7 @@ bool Live(const void* handle) {
 extern "C" {
 
 GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+  const standins::detail::StandinCall inStandin;
   std::string call = "GdiplusStartup(";
   if (input == nullptr) {
     call += "input null";
@@ -91,6 +92,7 @@ GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, Gdip
 }
 
 void GdiplusShutdown(ULONG_PTR token) {
+  const standins::detail::StandinCall inStandin;
   Record("GdiplusShutdown(" + Token(token) + ")");
   if (token == Get().script.token) {
     Get().gdiplusRunning = false;
@@ -98,6 +100,7 @@ void GdiplusShutdown(ULONG_PTR token) {
 }
 
 GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipCreateFromHDC(" + Name(hdc) + ")");
   auto& state = Get();
   auto created = std::make_unique<standins::detail::Graphics>();
@@ -112,6 +115,7 @@ GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
 
 GpStatus GdipCreateBitmapFromGraphics(std::int32_t width, std::int32_t height, GpGraphics* target,
                                       GpBitmap** bitmap) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipCreateBitmapFromGraphics(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
          Name(target) + ")");
   auto& state = Get();
@@ -130,6 +134,7 @@ GpStatus GdipCreateBitmapFromGraphics(std::int32_t width, std::int32_t height, G
 }
 
 GpStatus GdipGetImageWidth(GpImage* image, std::uint32_t* width) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipGetImageWidth(" + Name(image) + ")");
   auto* found = FindBitmap(image);
   if (found == nullptr || width == nullptr) {
@@ -140,6 +145,7 @@ GpStatus GdipGetImageWidth(GpImage* image, std::uint32_t* width) {
 }
 
 GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipGetImageHeight(" + Name(image) + ")");
   auto* found = FindBitmap(image);
   if (found == nullptr || height == nullptr) {
@@ -151,6 +157,7 @@ GpStatus GdipGetImageHeight(GpImage* image, std::uint32_t* height) {
 
 GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, std::uint32_t flags, PixelFormat format,
                             BitmapData* lockedData) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipBitmapLockBits(" + Name(bitmap) + ", " + Area(rect) + ", " + std::to_string(flags) + ", " +
          Hex(static_cast<std::uint32_t>(format)) + ")");
   auto& state = Get();
@@ -180,6 +187,7 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const Rect* rect, std::uint32_t fl
 }
 
 GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
+  const standins::detail::StandinCall inStandin;
   auto& state = Get();
   const std::string data = lockedData == nullptr              ? "null"
                            : lockedData == state.lastLockData ? "lockdata"
@@ -194,6 +202,7 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedData) {
 }
 
 GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float y, float width, float height) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDrawImageRect(" + Name(graphics) + ", " + Name(image) + ", " + Number(static_cast<double>(x)) + ", " +
          Number(static_cast<double>(y)) + ", " + Number(static_cast<double>(width)) + ", " +
          Number(static_cast<double>(height)) + ")");
@@ -209,6 +218,7 @@ GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, float x, float 
 }
 
 GpStatus GdipDisposeImage(GpImage* image) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDisposeImage(" + Name(image) + ")");
   if (!Live(image)) {
     return InvalidParameter;
@@ -218,6 +228,7 @@ GpStatus GdipDisposeImage(GpImage* image) {
 }
 
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+  const standins::detail::StandinCall inStandin;
   Record("GdipDeleteGraphics(" + Name(graphics) + ")");
   if (!Live(graphics)) {
     return InvalidParameter;

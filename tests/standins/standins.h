@@ -135,6 +135,10 @@ const Bitmap* PoisonBuffer();
 // Whether GDI+ is started (between a successful GdiplusStartup and its shut-down).
 bool GdiplusRunning();
 
+// Whether a stand-in call is in progress on this thread (a test that counts
+// a window's allocations leaves out those the stand-ins make for records).
+bool InStandinCall();
+
 // Creates the form's window and raises Form_Load, as Run does, without
 // delivering any event afterwards.
 void Load(platform::Form& form);

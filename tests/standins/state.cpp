@@ -11,6 +11,13 @@ State& Get() {
   return state;
 }
 
+namespace {
+thread_local int standinCallDepth = 0;
+}  // namespace
+
+StandinCall::StandinCall() { ++standinCallDepth; }
+StandinCall::~StandinCall() { --standinCallDepth; }
+
 void Record(std::string call) { Get().calls.push_back(std::move(call)); }
 
 std::string Name(const void* handle) {
@@ -90,6 +97,8 @@ std::vector<std::uint32_t> Bitmap::Pixels() const {
   }
   return pixels;
 }
+
+bool InStandinCall() { return detail::standinCallDepth > 0; }
 
 void Reset() { detail::Get() = detail::State{}; }
 Script& GetScript() { return detail::Get().script; }

@@ -41,6 +41,16 @@ struct State {
 };
 
 State& Get();
+
+// Marks a stand-in call in progress on this thread for as long as it lives:
+// what the stand-ins allocate for their records is not the window's.
+class StandinCall {
+ public:
+  StandinCall();
+  ~StandinCall();
+  StandinCall(const StandinCall&) = delete;
+  StandinCall& operator=(const StandinCall&) = delete;
+};
 void Record(std::string call);
 
 // Names for recorded arguments; unknown pointers are named, never followed.

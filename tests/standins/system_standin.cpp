@@ -14,6 +14,7 @@ using standins::detail::Narrow;
 using standins::detail::Record;
 
 DWORD GetTickCount() {
+  const standins::detail::StandinCall inStandin;
   auto& script = Get().script;
   DWORD value = script.tickWhenEmpty;
   if (!script.ticks.empty()) {
@@ -25,6 +26,7 @@ DWORD GetTickCount() {
 }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  const standins::detail::StandinCall inStandin;
   const std::wstring caption = text == nullptr ? L"" : text;
   Record("SetWindowTextW(" + Name(hwnd) + ", \"" + Narrow(caption) + "\")");
   Get().captions.push_back(caption);
@@ -32,6 +34,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 }
 
 int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
+  const standins::detail::StandinCall inStandin;
   standins::MessageBoxShown box{hwnd, text == nullptr ? L"" : text, caption == nullptr ? L"" : caption, type};
   char flags[16];
   std::snprintf(flags, sizeof flags, "0x%x", type);
@@ -47,6 +50,7 @@ int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colorUse) {
+  const standins::detail::StandinCall inStandin;
   Record("SetDIBitsToDevice(" + Name(hdc) + ", " + std::to_string(xDest) + ", " + std::to_string(yDest) + ", " +
          std::to_string(width) + ", " + std::to_string(height) + ", " + std::to_string(xSrc) + ", " +
          std::to_string(ySrc) + ", " + std::to_string(startScan) + ", " + std::to_string(scanLines) + ", " +

@@ -79,7 +79,9 @@ XvfbServer::XvfbServer(const std::string& screen, std::chrono::milliseconds time
   }
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { Stop(); }
+
+void XvfbServer::Stop() {
   windowManager_.Stop(SIGTERM, 2000ms);
   server_.Stop(SIGTERM, 3000ms);
 }

@@ -21,6 +21,10 @@ class XvfbServer {
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer();
 
+  // Ends the server (and the window manager); its clients lose their
+  // connection, as when a server goes away under them.
+  void Stop();
+
   // The display name, e.g. ":5".
   const std::string& Display() const { return display_; }
   // DISPLAY for a program on this server, and no session bus (without one

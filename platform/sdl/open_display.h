@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform::sdl {
+
+// Starts SDL's video subsystem on a display that a person sees. Left to
+// itself SDL falls back to its offscreen or dummy driver when no display
+// answers, and the program would run on with no window; those drivers are
+// used only when SDL_VIDEODRIVER names them. Returns false, with the reason
+// on stderr, when there is no such display.
+bool OpenDisplay();
+
+}  // namespace platform::sdl

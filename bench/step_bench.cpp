@@ -172,8 +172,7 @@ void RegisterVariant(const std::string& variant) {
       const std::string contentName = name + "/" + ContentName(content);
       benchmark::RegisterBenchmark(("Reference/" + contentName).c_str(), Reference<Field>, size, content)
           ->Unit(benchmark::kMicrosecond);
-      for (engine::fast::Kernel kernel :
-           {engine::fast::Kernel::kAvx2, engine::fast::Kernel::kSse2, engine::fast::Kernel::kScalar}) {
+      for (engine::fast::Kernel kernel : engine::fast::kKernels) {
         if (!engine::fast::IsSupported(kernel)) continue;
         benchmark::RegisterBenchmark(("Fast/" + contentName + "/" + engine::fast::KernelName(kernel)).c_str(),
                                      Fast<Field>, size, content, kernel)

@@ -47,6 +47,11 @@ void Dispatch(Field& field, const ColorTable& table, const PixelSurface& surface
       SweepSse2(field, table, surface);
       return;
 #endif
+#if FIRE_ENGINE_VECTOR
+    case Kernel::kVector:
+      SweepVector(field, table, surface);
+      return;
+#endif
     default:
       SweepScalar(field, table, surface);
       return;
@@ -59,6 +64,8 @@ const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::kScalar:
       return "scalar";
+    case Kernel::kVector:
+      return "vector";
     case Kernel::kSse2:
       return "sse2";
     case Kernel::kAvx2:
@@ -71,6 +78,8 @@ bool IsSupported(Kernel kernel) {
   switch (kernel) {
     case Kernel::kScalar:
       return true;
+    case Kernel::kVector:
+      return FIRE_ENGINE_VECTOR != 0;
     case Kernel::kSse2:
       return HasSse2();
     case Kernel::kAvx2:
@@ -82,6 +91,8 @@ bool IsSupported(Kernel kernel) {
 Kernel BestKernel() {
   if (IsSupported(Kernel::kAvx2)) return Kernel::kAvx2;
   if (IsSupported(Kernel::kSse2)) return Kernel::kSse2;
+  // Where there is no x86 kernel; on x86 the vector kernel is SSE2 again.
+  if (!FIRE_ENGINE_X86 && IsSupported(Kernel::kVector)) return Kernel::kVector;
   return Kernel::kScalar;
 }
 

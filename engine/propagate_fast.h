@@ -7,8 +7,10 @@
 #include "engine/heat_field.h"
 
 // The fast sweep comes in several kernels that give identical results: a
-// portable one, and on x86 one for SSE2 and one for AVX2, chosen at run time
-// from what the processor offers. Tests and benchmarks may pin a kernel.
+// portable scalar one, a portable vector one (NEON on aarch64, SIMD128 on
+// WebAssembly, SSE2 on x86-64), and on x86 one for SSE2 and one for AVX2,
+// chosen at run time from what the processor offers. Tests and benchmarks
+// may pin a kernel.
 
 #if defined(__x86_64__) || defined(__i386__)
 #define FIRE_ENGINE_X86 1
@@ -16,9 +18,19 @@
 #define FIRE_ENGINE_X86 0
 #endif
 
+// The vector kernel needs 128-bit vectors in the baseline instruction set
+// (not so on i686, where SSE2 is optional and has its own kernel).
+#if !FIRE_ENGINE_X86 || defined(__SSE2__)
+#define FIRE_ENGINE_VECTOR 1
+#else
+#define FIRE_ENGINE_VECTOR 0
+#endif
+
 namespace engine::fast {
 
-enum class Kernel { kScalar, kSse2, kAvx2 };
+enum class Kernel { kScalar, kVector, kSse2, kAvx2 };
+// Every kernel, supported here or not.
+inline constexpr Kernel kKernels[] = {Kernel::kScalar, Kernel::kVector, Kernel::kSse2, Kernel::kAvx2};
 
 const char* KernelName(Kernel kernel);
 bool IsSupported(Kernel kernel);
@@ -50,6 +62,10 @@ StripScratch& ThreadScratch();
 // engine::reference::PropagateAndMap bit for bit.
 void SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+#if FIRE_ENGINE_VECTOR
+void SweepVector(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepVector(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+#endif
 #if FIRE_ENGINE_X86
 void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);

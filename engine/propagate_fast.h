@@ -18,9 +18,11 @@
 #define FIRE_ENGINE_X86 0
 #endif
 
-// The vector kernel needs 128-bit vectors in the baseline instruction set
-// (not so on i686, where SSE2 is optional and has its own kernel).
-#if !FIRE_ENGINE_X86 || defined(__SSE2__)
+// The vector kernel needs GCC's or Clang's vector extensions, a little-endian
+// processor and 128-bit vectors in the baseline instruction set (not so on
+// i686, where SSE2 is optional and has its own kernel).
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    (!FIRE_ENGINE_X86 || defined(__SSE2__))
 #define FIRE_ENGINE_VECTOR 1
 #else
 #define FIRE_ENGINE_VECTOR 0

@@ -19,7 +19,6 @@ namespace {
 
 // Lanes are unsigned: cells hold 0 ... 255 and the sums stay below 2048.
 using U16x8 = std::uint16_t __attribute__((vector_size(16)));
-using U16x4 = std::uint16_t __attribute__((vector_size(8)));
 using U32x4 = std::uint32_t __attribute__((vector_size(16)));
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
 using U64x2 = std::uint64_t __attribute__((vector_size(16)));
@@ -43,10 +42,18 @@ struct VectorOps {
   static V Load(const std::int16_t* p) { return LoadBytes<V>(p); }
   static void Store(std::int16_t* p, V v) { StoreBytes(p, v); }
   static V Add(V a, V b) { return a + b; }
-  // Lanes 1 ... 7 of a, then lane 0 of e.
-  static V Shift1(V a, V e) { return __builtin_shufflevector(a, e, 1, 2, 3, 4, 5, 6, 7, 8); }
   // Lanes 1 ... 7 of e, then 0.
   static V ShiftOut(V e) { return __builtin_shufflevector(e, V{}, 1, 2, 3, 4, 5, 6, 7, 8); }
+  // Lanes 1 ... 7 of a, then lane 0 of e. GCC builds this shuffle of two
+  // registers for SSE2 from lane extracts and inserts, but the two byte
+  // shifts and an OR from their halves, so there it gets those.
+  static V Shift1(V a, V e) {
+#if defined(__SSE2__) && !defined(__clang__)
+    return ShiftOut(a) | __builtin_shufflevector(V{}, e, 0, 1, 2, 3, 4, 5, 6, 8);
+#else
+    return __builtin_shufflevector(a, e, 1, 2, 3, 4, 5, 6, 7, 8);
+#endif
+  }
   // The eighth, less one where it is not 0 (a comparison's true lanes are
   // all ones, that is -1).
   static V Cool(V s) {
@@ -99,16 +106,16 @@ struct VectorOps {
   }
 
   static V LoadCells(const std::int16_t* p) { return Load(p); }
-  // 32-bit cells narrowed to 16 bits (they hold 0 ... 255).
+  // 32-bit cells (0 ... 255) narrowed to 16 bits: the low halves, the even
+  // 16-bit lanes of a little-endian word.
   static V LoadCells(const std::int32_t* p) {
-    const U16x4 low = __builtin_convertvector(LoadBytes<I32x4>(p), U16x4);
-    const U16x4 high = __builtin_convertvector(LoadBytes<I32x4>(p + 4), U16x4);
-    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+    return __builtin_shufflevector(LoadBytes<V>(p), LoadBytes<V>(p + 4), 0, 2, 4, 6, 8, 10, 12, 14);
   }
   static void StoreCells(std::int16_t* p, V v) { Store(p, v); }
+  // And widened again, each lane followed by a zero high half.
   static void StoreCells(std::int32_t* p, V v) {
-    StoreBytes(p, __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), I32x4));
-    StoreBytes(p + 4, __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), I32x4));
+    StoreBytes(p, __builtin_shufflevector(v, V{}, 0, 8, 1, 9, 2, 10, 3, 11));
+    StoreBytes(p + 4, __builtin_shufflevector(v, V{}, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 
   // Whether n cells from p are all 0, 64 bytes per test.

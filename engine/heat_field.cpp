@@ -14,7 +14,7 @@ constexpr int kSparkHeat = 255;
 
 template <typename Cell>
 Cell SeedValue(UniformSource& random) {
-  const double r = random.Next();
+  const auto r = static_cast<double>(random.Next());
   return static_cast<Cell>(RoundHalfEven(r * static_cast<double>(kSeedSpan) + static_cast<double>(kSeedBase)));
 }
 
@@ -32,7 +32,7 @@ void StampSpark(HeatField<Cell>& field, int column) {
 }
 
 int SparkCount(UniformSource& random) {
-  const double r = random.Next();
+  const auto r = static_cast<double>(random.Next());
   return RoundHalfEven(r * static_cast<double>(kSparkCountSpan));
 }
 
@@ -66,7 +66,7 @@ void ScatterSparks(FireHeatField& field, UniformSource& random) {
   const int n = SparkCount(random);
   const double span = field.Width() - 2;
   for (int i = 0; i <= n; ++i) {
-    const double r = random.Next();
+    const auto r = static_cast<double>(random.Next());
     StampSpark(field, RoundHalfEven(span * r));
   }
 }
@@ -75,7 +75,7 @@ void ScatterSparks(EmberluxHeatField& field, UniformSource& random) {
   const int n = SparkCount(random);
   const double span = field.Width() - 2;
   for (int i = 0; i <= n; ++i) {
-    const double r = random.Next();
+    const auto r = static_cast<double>(random.Next());
     StampSpark(field, RoundHalfEven(r * span + 1.0));
   }
 }

@@ -302,4 +302,17 @@ TEST(KernelSelection, PinningAnUnsupportedKernelFallsBackToTheBest) {
   EXPECT_TRUE(engine::fast::IsSupported(Kernel::kScalar));
 }
 
+// The kernels above skip themselves where unsupported, so a build that lost
+// its vector kernel would still pass them: it must be there on the 64-bit
+// targets (x86-64, aarch64, WebAssembly with SIMD128), and be the one
+// chosen where there are no x86 kernels.
+TEST(KernelSelection, TheVectorKernelIsBuiltAndChosenWithoutX86Kernels) {
+#if defined(__x86_64__) || defined(__aarch64__) || defined(__wasm_simd128__)
+  EXPECT_TRUE(engine::fast::IsSupported(Kernel::kVector));
+#endif
+#if defined(__aarch64__) || defined(__wasm_simd128__)
+  EXPECT_EQ(engine::fast::BestKernel(), Kernel::kVector);
+#endif
+}
+
 }  // namespace

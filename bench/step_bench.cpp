@@ -110,7 +110,7 @@ void RegisterVariant(const std::string& variant) {
       const std::string contentName = name + "/" + ContentName(content);
       benchmark::RegisterBenchmark(("Reference/" + contentName).c_str(), Reference<Field>, size, content)
           ->Unit(benchmark::kMicrosecond);
-      for (engine::fast::Kernel kernel : engine::fast::kKernels) {
+      for (engine::fast::Kernel kernel : engine::fast::kAllKernels) {
         if (!engine::fast::IsSupported(kernel)) continue;
         benchmark::RegisterBenchmark(("Fast/" + contentName + "/" + engine::fast::KernelName(kernel)).c_str(),
                                      Fast<Field>, size, content, kernel)

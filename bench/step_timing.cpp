@@ -58,7 +58,7 @@ void TimeVariant(const char* variant, double minSeconds) {
       const double plain = FastestSweep<Field>(size, content, minSeconds, [](Field& f, const engine::ColorTable& t, const engine::PixelSurface& s) {
         engine::reference::PropagateAndMap(f, t, s);
       });
-      for (const engine::fast::Kernel kernel : engine::fast::kKernels) {
+      for (const engine::fast::Kernel kernel : engine::fast::kAllKernels) {
         if (!engine::fast::IsSupported(kernel)) continue;
         const engine::fast::Kernel previous = engine::fast::SelectKernel(kernel);
         const double fast = FastestSweep<Field>(size, content, minSeconds, [](Field& f, const engine::ColorTable& t, const engine::PixelSurface& s) {

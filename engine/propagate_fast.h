@@ -32,7 +32,7 @@ namespace engine::fast {
 
 enum class Kernel { kScalar, kVector, kSse2, kAvx2 };
 // Every kernel, supported here or not.
-inline constexpr Kernel kKernels[] = {Kernel::kScalar, Kernel::kVector, Kernel::kSse2, Kernel::kAvx2};
+inline constexpr Kernel kAllKernels[] = {Kernel::kScalar, Kernel::kVector, Kernel::kSse2, Kernel::kAvx2};
 
 const char* KernelName(Kernel kernel);
 bool IsSupported(Kernel kernel);

@@ -287,14 +287,14 @@ TEST_P(PropagateFast, WarmBandsInColdFieldsMatchThePlainLoop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::ValuesIn(engine::fast::kKernels),
+INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::ValuesIn(engine::fast::kAllKernels),
                          [](const testing::TestParamInfo<Kernel>& param) {
                            return std::string(engine::fast::KernelName(param.param));
                          });
 
 TEST(KernelSelection, PinningAnUnsupportedKernelFallsBackToTheBest) {
   const Kernel previous = engine::fast::SelectedKernel();
-  for (Kernel k : engine::fast::kKernels) {
+  for (Kernel k : engine::fast::kAllKernels) {
     engine::fast::SelectKernel(k);
     EXPECT_EQ(engine::fast::SelectedKernel(), engine::fast::IsSupported(k) ? k : engine::fast::BestKernel());
   }

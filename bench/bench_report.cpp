@@ -41,7 +41,7 @@ double Find(const std::string& name) {
 void PrintStepSummary() {
   const char* variants[] = {"Fire", "Emberlux"};
   const char* sizes[] = {"494x368", "1920x1080", "3840x2160"};
-  const char* kernels[] = {"avx2", "sse2", "scalar"};
+  const char* kernels[] = {"avx2", "sse2", "vector", "scalar"};
   const char* contents[] = {"burning", "random"};
   bool any = false;
   for (const auto& [name, ns] : BenchResults()) any = any || name.rfind("Fast/", 0) == 0;

@@ -8,86 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "bench/step_fields.h"
 #include "engine/color_table.h"
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
-#include "engine/random_source.h"
 
 namespace {
 
-struct Size {
-  int width;
-  int height;
-};
+using bench::Content;
+using bench::ContentName;
+using bench::kContents;
+using bench::GreyTable;
+using bench::Size;
+using bench::StartField;
 
 constexpr Size kSizes[] = {{494, 368}, {1920, 1080}, {3840, 2160}};
-
-std::int32_t Grey(std::int32_t colourValue) { return colourValue; }
-
-// The two contents a sweep is timed on. The fast sweep passes over cold
-// strips (every cell they read 0) without sweeping them, so its speed
-// depends on what the field holds:
-//   burning  a field as a window sweeps it: 300 real frames (seeds, sparks,
-//            sweep), by when the height of the flames has settled (after 30
-//            frames they reach only about 60 rows, later about 95), then the
-//            seeds and sparks of the next frame;
-//   random   every cell of the storage 0 ... 255: nothing is cold, the
-//            worst case.
-enum class Content { kBurning, kRandom };
-constexpr Content kContents[] = {Content::kBurning, Content::kRandom};
-const char* ContentName(Content content) { return content == Content::kBurning ? "burning" : "random"; }
-
-template <typename Field>
-Field MakeField(Size size);
-template <>
-engine::FireHeatField MakeField(Size size) {
-  return engine::MakeFireHeatField(size.width, size.height);
-}
-template <>
-engine::EmberluxHeatField MakeField(Size size) {
-  return engine::MakeEmberluxHeatField(size.width, size.height);
-}
-
-engine::ColorTable GreyTable() {
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, Grey);
-  return table;
-}
-
-// The field a benchmark starts from, made once per size and content (the
-// burning one takes a few seconds at 3840x2160).
-template <typename Field>
-const Field& StartField(Size size, Content content) {
-  static std::map<std::tuple<int, int, Content>, Field> made;
-  const auto key = std::make_tuple(size.width, size.height, content);
-  if (const auto it = made.find(key); it != made.end()) return it->second;
-  Field field = MakeField<Field>(size);
-  if (content == Content::kBurning) {
-    const engine::ColorTable table = GreyTable();
-    std::vector<std::int32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()),
-                                       static_cast<std::ptrdiff_t>(size.width) * 4};
-    engine::RandomSource random(1234);
-    for (int frame = 0; frame < 300; ++frame) {
-      engine::SeedBottomRows(field, random);
-      engine::ScatterSparks(field, random);
-      engine::PropagateAndMap(field, table, surface);
-    }
-    engine::SeedBottomRows(field, random);
-    engine::ScatterSparks(field, random);
-  } else {
-    std::mt19937 random(1234);
-    using Cell = typename Field::CellType;
-    for (std::size_t i = 0; i < field.StorageSize(); ++i) field.Data()[i] = static_cast<Cell>(random() % 256);
-  }
-  return made.emplace(key, std::move(field)).first->second;
-}
 
 // A field in one of the contents, a copy of it to restore before each
 // sweep, a colour table and a W x H surface.
@@ -172,8 +110,7 @@ void RegisterVariant(const std::string& variant) {
       const std::string contentName = name + "/" + ContentName(content);
       benchmark::RegisterBenchmark(("Reference/" + contentName).c_str(), Reference<Field>, size, content)
           ->Unit(benchmark::kMicrosecond);
-      for (engine::fast::Kernel kernel :
-           {engine::fast::Kernel::kAvx2, engine::fast::Kernel::kSse2, engine::fast::Kernel::kScalar}) {
+      for (engine::fast::Kernel kernel : engine::fast::kAllKernels) {
         if (!engine::fast::IsSupported(kernel)) continue;
         benchmark::RegisterBenchmark(("Fast/" + contentName + "/" + engine::fast::KernelName(kernel)).c_str(),
                                      Fast<Field>, size, content, kernel)

@@ -24,6 +24,7 @@ CpuFeatures Detect() {
 #if FIRE_ENGINE_X86
   features.avx2 = __builtin_cpu_supports("avx2");
 #endif
+  features.vector128 = FIRE_ENGINE_VECTOR != 0;
   return features;
 }
 
@@ -38,6 +39,8 @@ struct KernelEntry {
 constexpr KernelEntry kKernels[] = {
     {Kernel::kAvx2, [](const CpuFeatures& f) { return f.avx2; }},
     {Kernel::kSse2, [](const CpuFeatures& f) { return f.sse2; }},
+    // On x86-64 the same instructions as the SSE2 kernel, measured a little slower.
+    {Kernel::kVector, [](const CpuFeatures& f) { return f.vector128; }},
     {Kernel::kScalar, [](const CpuFeatures&) { return true; }},
 };
 
@@ -57,6 +60,11 @@ void Dispatch(Field& field, const ColorTable& table, const PixelSurface& surface
       SweepSse2(field, table, surface);
       return;
 #endif
+#if FIRE_ENGINE_VECTOR
+    case Kernel::kVector:
+      SweepVector(field, table, surface);
+      return;
+#endif
     default:
       SweepScalar(field, table, surface);
       return;
@@ -69,6 +77,8 @@ const char* KernelName(Kernel kernel) {
   switch (kernel) {
     case Kernel::kScalar:
       return "scalar";
+    case Kernel::kVector:
+      return "vector";
     case Kernel::kSse2:
       return "sse2";
     case Kernel::kAvx2:
@@ -105,7 +115,8 @@ Kernel SelectedKernel() { return Selection().load(std::memory_order_relaxed); }
 
 Kernel SelectKernel(Kernel kernel, const CpuFeatures& features) {
   const CpuFeatures detected = DetectedCpuFeatures();
-  const CpuFeatures usable{features.sse2 && detected.sse2, features.avx2 && detected.avx2};
+  const CpuFeatures usable{features.sse2 && detected.sse2, features.avx2 && detected.avx2,
+                           features.vector128 && detected.vector128};
   return Selection().exchange(ChooseKernel(usable, kernel), std::memory_order_relaxed);
 }
 
@@ -135,6 +146,11 @@ void ReserveScratch(Kernel kernel, std::size_t fieldWidth) {
       return;
     case Kernel::kSse2:
       ReserveSse2(fieldWidth);
+      return;
+#endif
+#if FIRE_ENGINE_VECTOR
+    case Kernel::kVector:
+      ReserveVector(fieldWidth);
       return;
 #endif
     default:

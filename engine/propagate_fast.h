@@ -8,10 +8,11 @@
 #include "engine/heat_field.h"
 
 // The fast sweep comes in several kernels that give identical results: a
-// portable one, and on x86 one for SSE2 and one for AVX2, chosen at run time
-// from what the processor offers (detecting the features is apart from
-// choosing by them, so the choice can be tried for any processor). Tests and
-// benchmarks may pin a kernel.
+// portable scalar one, a portable vector one (NEON on aarch64, SIMD128 on
+// WebAssembly, SSE2 on x86-64), and on x86 one for SSE2 and one for AVX2,
+// chosen at run time from what the processor offers (detecting the features
+// is apart from choosing by them, so the choice can be tried for any
+// processor). Tests and benchmarks may pin a kernel.
 
 #if defined(__x86_64__) || defined(__i386__)
 #define FIRE_ENGINE_X86 1
@@ -19,14 +20,29 @@
 #define FIRE_ENGINE_X86 0
 #endif
 
+// The vector kernel needs GCC's or Clang's vector extensions, a little-endian
+// processor and 128-bit vectors in the baseline instruction set (not so on
+// i686, where SSE2 is optional and has its own kernel).
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && \
+    (!FIRE_ENGINE_X86 || defined(__SSE2__))
+#define FIRE_ENGINE_VECTOR 1
+#else
+#define FIRE_ENGINE_VECTOR 0
+#endif
+
 namespace engine::fast {
 
-enum class Kernel { kScalar, kSse2, kAvx2 };
+enum class Kernel { kScalar, kVector, kSse2, kAvx2 };
+// Every kernel, supported here or not.
+inline constexpr Kernel kAllKernels[] = {Kernel::kScalar, Kernel::kVector, Kernel::kSse2, Kernel::kAvx2};
 
 // What a processor offers that some kernel needs.
 struct CpuFeatures {
   bool sse2 = false;
   bool avx2 = false;
+  // 128-bit vectors in the instruction set this program was built for (the
+  // vector kernel's).
+  bool vector128 = false;
 };
 
 // This processor's features, detected once.
@@ -76,6 +92,11 @@ void ReserveScratch(Kernel kernel, std::size_t fieldWidth);
 void SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void ReserveScalar(std::size_t fieldWidth);
+#if FIRE_ENGINE_VECTOR
+void SweepVector(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void SweepVector(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+void ReserveVector(std::size_t fieldWidth);
+#endif
 #if FIRE_ENGINE_X86
 void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);

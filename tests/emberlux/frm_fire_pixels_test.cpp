@@ -27,6 +27,8 @@ class PixelTest : public WindowTest {
       const std::uint32_t before = engine::SecondsSinceLocalMidnight();
       Load();
       if (engine::SecondsSinceLocalMidnight() == before) {
+        // The window's bitmap is the newest: a retried load made one per attempt.
+        while (standins::BitmapNumber(bitmap_ + 1) != nullptr) ++bitmap_;
         return before;
       }
       form.reset();
@@ -35,7 +37,9 @@ class PixelTest : public WindowTest {
     return 0;
   }
 
-  standins::Bitmap& Bitmap() { return *standins::BitmapNumber(1); }
+  standins::Bitmap& Bitmap() { return *standins::BitmapNumber(bitmap_); }
+  // Its name in the recorded calls.
+  std::string BitmapName() const { return "bitmap" + std::to_string(bitmap_); }
 
   // The W x H frame is what the reference computes, every guard and padding
   // byte of the bitmap is intact, and the never-written border is 0.
@@ -43,6 +47,9 @@ class PixelTest : public WindowTest {
     EXPECT_TRUE(Bitmap().GuardsIntact()) << "a write landed outside the rows of the bitmap";
     EXPECT_TRUE(Bitmap().Pixels() == reference.Pixels()) << "the bitmap differs from the engine's frame";
   }
+
+ private:
+  int bitmap_ = 1;
 };
 
 // Client sizes: the design size, small ones, and ones larger than the design
@@ -107,7 +114,7 @@ TEST_P(FailedLockTest, SkipsTheSweepAndTheDrawAndCarriesOnAfterwards) {
   reference.Step(false);
   const std::vector<std::string> frame = {
       "GetTickCount() -> 700",
-      "GdipBitmapLockBits(bitmap1, {0, 0, 494, 368}, 2, 0x26200a)",
+      "GdipBitmapLockBits(" + BitmapName() + ", {0, 0, 494, 368}, 2, 0x26200a)",
       "GetTickCount() -> 703",
       "SetWindowTextW(hwnd, \"3\")",
   };
@@ -146,8 +153,8 @@ TEST_P(ShortLockTest, UnlocksWithoutSweepingOrDrawing) {
   form->Timer1_Timer();
   const std::vector<std::string> frame = {
       "GetTickCount() -> 40",
-      "GdipBitmapLockBits(bitmap1, {0, 0, 494, 368}, 2, 0x26200a)",
-      "GdipBitmapUnlockBits(bitmap1, lockdata)",
+      "GdipBitmapLockBits(" + BitmapName() + ", {0, 0, 494, 368}, 2, 0x26200a)",
+      "GdipBitmapUnlockBits(" + BitmapName() + ", lockdata)",
       "GetTickCount() -> 40",
       "SetWindowTextW(hwnd, \"0\")",
   };

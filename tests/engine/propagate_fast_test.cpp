@@ -281,7 +281,7 @@ TEST_P(PropagateFast, WarmBandsInColdFieldsMatchThePlainLoop) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::Values(Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, PropagateFast, testing::ValuesIn(engine::fast::kAllKernels),
                          [](const testing::TestParamInfo<Kernel>& param) {
                            return std::string(engine::fast::KernelName(param.param));
                          });
@@ -291,6 +291,8 @@ using engine::fast::CpuFeatures;
 constexpr CpuFeatures kNeither{};
 constexpr CpuFeatures kSse2Only{.sse2 = true, .avx2 = false};
 constexpr CpuFeatures kBoth{.sse2 = true, .avx2 = true};
+constexpr CpuFeatures kVectorOnly{.vector128 = true};
+constexpr CpuFeatures kSse2AndVector{.sse2 = true, .vector128 = true};
 
 struct ChoiceCase {
   const char* name;
@@ -320,7 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"PinnedAvx2WithoutAvx2FallsBackToSse2", kSse2Only, Kernel::kAvx2, Kernel::kSse2},
                     ChoiceCase{"PinnedAvx2WithNeitherFallsBackToScalar", kNeither, Kernel::kAvx2, Kernel::kScalar},
                     ChoiceCase{"PinnedSse2WithNeitherFallsBackToScalar", kNeither, Kernel::kSse2, Kernel::kScalar},
-                    ChoiceCase{"PinnedScalarWithNeither", kNeither, Kernel::kScalar, Kernel::kScalar}),
+                    ChoiceCase{"PinnedScalarWithNeither", kNeither, Kernel::kScalar, Kernel::kScalar},
+                    ChoiceCase{"VectorsWithoutX86KernelsGiveVector", kVectorOnly, std::nullopt, Kernel::kVector},
+                    ChoiceCase{"Sse2BeforeVector", kSse2AndVector, std::nullopt, Kernel::kSse2},
+                    ChoiceCase{"PinnedVectorBesideSse2", kSse2AndVector, Kernel::kVector, Kernel::kVector},
+                    ChoiceCase{"PinnedAvx2WithVectorsFallsBackToVector", kVectorOnly, Kernel::kAvx2, Kernel::kVector},
+                    ChoiceCase{"PinnedVectorWithNeitherFallsBackToScalar", kNeither, Kernel::kVector, Kernel::kScalar}),
     [](const testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
 // The selection itself, with less than this processor offers: an
@@ -345,12 +352,25 @@ TEST(KernelSelection, PinningWhatTheProcessorLacksSelectsTheBestItHas) {
 
 TEST(KernelSelection, PinningAnUnsupportedKernelFallsBackToTheBest) {
   const Kernel previous = engine::fast::SelectedKernel();
-  for (Kernel k : {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2}) {
+  for (Kernel k : engine::fast::kAllKernels) {
     engine::fast::SelectKernel(k);
     EXPECT_EQ(engine::fast::SelectedKernel(), engine::fast::IsSupported(k) ? k : engine::fast::BestKernel());
   }
   engine::fast::SelectKernel(previous);
   EXPECT_TRUE(engine::fast::IsSupported(Kernel::kScalar));
+}
+
+// The kernels above skip themselves where unsupported, so a build that lost
+// its vector kernel would still pass them: it must be there on the 64-bit
+// targets (x86-64, aarch64, WebAssembly with SIMD128), and be the one
+// chosen where there are no x86 kernels.
+TEST(KernelSelection, TheVectorKernelIsBuiltAndChosenWithoutX86Kernels) {
+#if defined(__x86_64__) || defined(__aarch64__) || defined(__wasm_simd128__)
+  EXPECT_TRUE(engine::fast::IsSupported(Kernel::kVector));
+#endif
+#if defined(__aarch64__) || defined(__wasm_simd128__)
+  EXPECT_EQ(engine::fast::BestKernel(), Kernel::kVector);
+#endif
 }
 
 }  // namespace

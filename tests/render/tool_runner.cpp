@@ -24,8 +24,13 @@ std::string MakeTemporaryDirectory() {
   return pattern;
 }
 
+// Empty, or the emulator that runs a cross-built tool.
+#ifndef FIRE_RENDER_LAUNCHER
+#define FIRE_RENDER_LAUNCHER
+#endif
+
 std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{FIRE_RENDER_PATH};
+  std::vector<std::string> argv{FIRE_RENDER_LAUNCHER FIRE_RENDER_PATH};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }

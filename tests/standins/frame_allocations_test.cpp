@@ -67,7 +67,7 @@ TYPED_TEST_SUITE(FrameAllocationsTest, Windows);
 
 TYPED_TEST(FrameAllocationsTest, FramesAllocateOnlyTheirCaptionTextWithEveryKernel) {
   using engine::fast::Kernel;
-  for (const Kernel kernel : {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2}) {
+  for (const Kernel kernel : engine::fast::kAllKernels) {
     if (!engine::fast::IsSupported(kernel)) {
       continue;
     }

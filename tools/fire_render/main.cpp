@@ -22,7 +22,7 @@ extern "C" void OnTerminatingSignal(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, OnTerminatingSignal);
+  for (const int signal : fire_render::kTerminatingSignals) std::signal(signal, OnTerminatingSignal);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return fire_render::RunFireRender(args, std::cout, std::cerr);
 }

@@ -1,6 +1,8 @@
 #include "tools/fire_render/pending_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,23 @@ void Unregister(const char* name) {
   }
 }
 
+// Holds back the terminating signals for its lifetime.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kTerminatingSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminatingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 std::string Reason(int error) { return error != 0 ? std::strerror(error) : "write error"; }
 
 std::string DirectoryOf(const std::string& path) {
@@ -62,9 +81,19 @@ PendingOutput::PendingOutput(std::string path) : path_(std::move(path)) {
   }
   if (path_.ends_with('/')) throw RenderError("cannot write " + path_ + ": not a file name");
   temporaryPath_ = DirectoryOf(path_) + "/." + BaseName(path_) + ".partial-XXXXXX";
-  const int fd = mkstemp(temporaryPath_.data());
-  if (fd < 0) throw RenderError("cannot write " + path_ + ": " + Reason(errno));
-  Register(temporaryPath_.c_str());
+  int fd = -1;
+  int createError = 0;
+  {
+    // A signal between creating the file and registering it would leave it behind.
+    const TerminatingSignalsHeld held;
+    fd = mkstemp(temporaryPath_.data());
+    if (fd >= 0) {
+      Register(temporaryPath_.c_str());
+    } else {
+      createError = errno;
+    }
+  }
+  if (fd < 0) throw RenderError("cannot write " + path_ + ": " + Reason(createError));
   fchmod(fd, NewFileMode());
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
@@ -105,8 +134,10 @@ void PendingOutput::Discard() {
     std::fclose(file_);
     file_ = nullptr;
   }
-  Unregister(temporaryPath_.c_str());
+  // Removed before it is unregistered, so that a signal in between finds it
+  // still registered.
   unlink(temporaryPath_.c_str());
+  Unregister(temporaryPath_.c_str());
 }
 
 void RemovePendingTemporaries() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,11 @@ class PendingOutput {
   std::FILE* file_ = nullptr;
   bool committed_ = false;
 };
+
+// The signals on which the tool removes its temporary files before dying
+// (main installs the handler); they are held back while a temporary file is
+// created and registered, so that none can be left between the two.
+inline constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Removes every temporary file still registered. Safe to call from a signal
 // handler: it only uses a fixed table and unlink().

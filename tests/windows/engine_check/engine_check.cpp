@@ -62,7 +62,7 @@ bool CheckKernel() {
 int main() {
   using engine::fast::Kernel;
   bool all = true;
-  for (const Kernel kernel : {Kernel::kScalar, Kernel::kSse2, Kernel::kAvx2}) {
+  for (const Kernel kernel : engine::fast::kAllKernels) {
     if (!engine::fast::IsSupported(kernel)) {
       std::printf("%s: not supported here\n", engine::fast::KernelName(kernel));
       continue;

@@ -166,6 +166,23 @@ INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailure,
                                            FailingWrite{"RawField", "--raw-field"}),
                          [](const ::testing::TestParamInfo<FailingWrite>& write) { return std::string(write.param.name); });
 
+// All or nothing: the raw field (2400 bytes) still sits in its buffer when
+// the small PNG (about 120 bytes) is complete, and fails only when flushed
+// past the 1024-byte limit. The PNG, finished first, must not be committed
+// either: the existing file keeps its bytes.
+TEST(WriteFailure, LaterFailureLeavesAFinishedOutputUncommitted) {
+  const ScratchDir dir;
+  render_test::WriteText(dir / "kept.png", "keep");
+  const auto result = render_test::RunToolWithFileSizeLimit(
+      {"--size", "3x200", "--frames", "3", "--seed", "1", "--png", dir / "kept.png", "--raw-field", dir / "f.raw"},
+      1024);
+  ASSERT_TRUE(result.exited) << "killed by a signal";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "fire-render: cannot write " + (dir / "f.raw") + ": File too large\n");
+  EXPECT_EQ(render_test::ReadText(dir / "kept.png"), "keep");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kept.png"});
+}
+
 TEST(Help, PrintsUsageAndSucceeds) {
   const auto result = RunTool({"--help"});
   ASSERT_TRUE(result.exited);

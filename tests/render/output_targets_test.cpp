@@ -54,7 +54,7 @@ std::string ReadAll(int fd) {
   char buffer[65536];
   for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+    if (n < 0) break;  // EAGAIN: nothing more in a non-blocking FIFO
     text.append(buffer, static_cast<std::size_t>(n));
   }
   return text;
@@ -117,17 +117,13 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FullDevice, ::testing::Values("--gif", "--raw-
 
 TEST_F(OutputTargets, FifoReaderGetsTheBytes) {
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] {
-    const int fd = open((dir_ / "fifo").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    received = ReadAll(fd);
-    close(fd);
-  });
+  // The reader is there before the tool starts, so its open() does not
+  // wait; the few bytes fit in the FIFO's buffer until they are read.
+  const int reader = open((dir_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   const ToolResult result = Run(With({"--raw-field", "fifo"}));
-  // Should the tool never have opened it, a writer of our own frees the reader.
-  if (const int fd = open((dir_ / "fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) close(fd);
-  reader.join();
+  const std::string received = ReadAll(reader);
+  close(reader);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(received, Expected("--raw-field"));
   EXPECT_TRUE(S_ISFIFO(StatOf(dir_ / "fifo").st_mode));

@@ -78,47 +78,49 @@ void StopAfter(pid_t pid, std::chrono::milliseconds cpu) {
   EXPECT_NE(render_test::WaitForChild(pid, 60s), -1) << "did not end";
 }
 
-TEST(Terminal, BinaryOutputToATerminalIsRefused) {
-  FakeTerminal terminal;
-  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
-  const ScratchDir dir;
-  ChildSetup setup;
-  setup.out = terminal.Terminal();
-  setup.directory = dir.Path();
+// The tool with its standard output or error on the fake terminal.
+class OnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!terminal_.Ready()) GTEST_SKIP() << "no pseudo-terminal";
+  }
+  ChildSetup Streams(bool outputOnTerminal) const {
+    ChildSetup setup;
+    (outputOnTerminal ? setup.out : setup.err) = terminal_.Terminal();
+    setup.directory = dir_.Path();
+    return setup;
+  }
+
+  FakeTerminal terminal_;
+  const ScratchDir dir_;
+};
+
+TEST_F(OnTerminal, BinaryOutputToATerminalIsRefused) {
   for (const char* option : {"--png", "--gif", "--raw-field", "--raw-pixels"}) {
-    const auto result = render_test::RunTool({"--size", "17x9", option, "-"}, setup);
+    const auto result = render_test::RunTool({"--size", "17x9", option, "-"}, Streams(true));
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 2) << option;
     EXPECT_EQ(result.err,
               "fire-render: refusing to write binary output to a terminal (redirect standard output, or name a "
               "file)\n");
   }
-  EXPECT_EQ(terminal.Shown(), "");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+  EXPECT_EQ(terminal_.Shown(), "");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{});
 }
 
-TEST(Terminal, ProgressLineIsShownOnATerminal) {
-  FakeTerminal terminal;
-  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
-  const ScratchDir dir;
-  ChildSetup setup;
-  setup.err = terminal.Terminal();
-  const pid_t pid = render_test::StartTool(LongRenderTo(dir), setup);
-  const bool shown = render_test::WaitUntil([&] { return terminal.Shown(10ms).find("/1000000") != std::string::npos; });
+TEST_F(OnTerminal, ProgressLineIsShown) {
+  const pid_t pid = render_test::StartTool(LongRenderTo(dir_), Streams(false));
+  const bool shown =
+      render_test::WaitUntil([&] { return terminal_.Shown(10ms).find("/1000000") != std::string::npos; });
   kill(pid, SIGTERM);
   EXPECT_NE(render_test::WaitForChild(pid, 60s), -1) << "did not end";
-  EXPECT_TRUE(shown) << terminal.Shown();
-  EXPECT_TRUE(terminal.Shown().starts_with("\rfire-render: frame ")) << terminal.Shown();
+  EXPECT_TRUE(shown) << terminal_.Shown();
+  EXPECT_TRUE(terminal_.Shown().starts_with("\rfire-render: frame ")) << terminal_.Shown();
 }
 
-TEST(Terminal, QuietShowsNoProgressLine) {
-  FakeTerminal terminal;
-  if (!terminal.Ready()) GTEST_SKIP() << "no pseudo-terminal";
-  const ScratchDir dir;
-  ChildSetup setup;
-  setup.err = terminal.Terminal();
-  StopAfter(render_test::StartTool(LongRenderTo(dir, {"--quiet"}), setup), 1500ms);
-  EXPECT_EQ(terminal.Shown(), "");
+TEST_F(OnTerminal, QuietShowsNoProgressLine) {
+  StopAfter(render_test::StartTool(LongRenderTo(dir_, {"--quiet"}), Streams(false)), 1500ms);
+  EXPECT_EQ(terminal_.Shown(), "");
 }
 
 TEST(Terminal, RedirectedStandardErrorGetsNoProgressLine) {

@@ -36,8 +36,8 @@ int MakeUnique(char (&name)[32], Make make) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const unsigned mixed = static_cast<unsigned>(now.tv_nsec) * 2654435761u ^ static_cast<unsigned>(getpid()) << 16 ^
-                           counter.fetch_add(1) * 40503u;
+    const unsigned mixed = (static_cast<unsigned>(now.tv_nsec) * 2654435761u) ^
+                           (static_cast<unsigned>(getpid()) << 16) ^ (counter.fetch_add(1) * 40503u);
     std::snprintf(name, sizeof name, ".fire-render-%08x", mixed);
     if (make(name) == 0) return 0;
     if (errno != EEXIST) return errno;

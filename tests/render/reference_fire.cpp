@@ -57,7 +57,7 @@ void ReferenceFire::SeedAndSpark(HeatFieldType& field) {
   // n + 1 sparks; no clipping, so Fire's column -1 is the row above's last cell.
   const int n = Round(static_cast<double>(Draw()) * 50.0);
   for (int i = 0; i <= n; ++i) {
-    const double r = Draw();
+    const double r = static_cast<double>(Draw());
     const int c = variant_ == Variant::Fire ? Round((w - 2) * r) : Round(r * (w - 2) + 1.0);
     for (int y = h - 3; y < h; ++y) {
       for (int x = c - 1; x <= c + 1; ++x) cell(x, y) = 255;

@@ -170,8 +170,11 @@ void PendingOutput::Finish() {
 
 void PendingOutput::Stage() {
   if (WrittenInPlace()) return;
+  const int fd = fileno(file_);
+  // On the disk before it gets a name, so that a power cut after the rename
+  // finds the new bytes, not an empty file.
+  if (fsync(fd) != 0 && errno != EINVAL) Fail(errno);
   if (unnamed_) {
-    const int fd = fileno(file_);
     const std::string byNumber = "/proc/self/fd/" + std::to_string(fd);
     const int error = MakeUnique(temporary_.name, [&](const char* name) {
       // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; /proc's link works for all.

@@ -28,7 +28,7 @@ void HandleSignals() {
   struct sigaction action {};
   action.sa_handler = OnTerminatingSignal;
   sigemptyset(&action.sa_mask);
-  for (int terminating : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
+  for (const int terminating : fire_render::kTerminatingSignals) {
     struct sigaction previous {};
     // A signal ignored on entry (nohup, a shell's background job) stays so.
     if (sigaction(terminating, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;

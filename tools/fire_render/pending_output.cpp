@@ -1,6 +1,8 @@
 #include "tools/fire_render/pending_output.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
@@ -17,6 +19,23 @@ namespace {
 // small fixed table: the tool has at most four outputs.
 constexpr int kSlots = 8;
 std::atomic<const NamedTemporary*> pendingNames[kSlots];
+
+// Holds back the terminating signals for its lifetime.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kTerminatingSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminatingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 std::string Reason(int error) { return error != 0 ? std::strerror(error) : "write error"; }
 
@@ -121,12 +140,17 @@ void PendingOutput::OpenTemporary(Temporary temporary) {
     unnamed_ = fd >= 0;
   }
   if (fd < 0) {
-    const int error = MakeUnique(temporary_.name, [&](const char* name) {
-      fd = openat(directory_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      return fd < 0 ? -1 : 0;
-    });
+    int error = 0;
+    {
+      // A signal between creating the file and registering it would leave it behind.
+      const TerminatingSignalsHeld held;
+      error = MakeUnique(temporary_.name, [&](const char* name) {
+        fd = openat(directory_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd < 0 ? -1 : 0;
+      });
+      if (error == 0) Register();
+    }
     if (error != 0) Fail(error);
-    Register();
     if (target_.kind == OutputTarget::Kind::Create) fchmod(fd, NewFileMode());
   }
   if (target_.kind == OutputTarget::Kind::Replace) {
@@ -148,8 +172,10 @@ void PendingOutput::OpenTemporary(Temporary temporary) {
 PendingOutput::~PendingOutput() {
   if (file_ != nullptr) std::fclose(file_);
   if (registered_ && !committed_) {
-    Unregister();
+    // Removed before it is unregistered, so that a signal in between finds it
+    // still registered.
     unlinkat(directory_, temporary_.name, 0);
+    Unregister();
   }
   if (directory_ >= 0) close(directory_);
 }
@@ -175,15 +201,20 @@ void PendingOutput::Stage() {
   // finds the new bytes, not an empty file.
   if (fsync(fd) != 0 && errno != EINVAL) Fail(errno);
   if (unnamed_) {
-    const std::string byNumber = "/proc/self/fd/" + std::to_string(fd);
-    const int error = MakeUnique(temporary_.name, [&](const char* name) {
-      // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; /proc's link works for all.
-      if (linkat(fd, "", directory_, name, AT_EMPTY_PATH) == 0) return 0;
-      if (errno == EEXIST) return -1;
-      return linkat(AT_FDCWD, byNumber.c_str(), directory_, name, AT_SYMLINK_FOLLOW);
-    });
+    const std::string byNumber = std::string("/proc/self/fd/").append(std::to_string(fd));
+    int error = 0;
+    {
+      // A signal between linking and registering would leave the name behind.
+      const TerminatingSignalsHeld held;
+      error = MakeUnique(temporary_.name, [&](const char* name) {
+        // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; /proc's link works for all.
+        if (linkat(fd, "", directory_, name, AT_EMPTY_PATH) == 0) return 0;
+        if (errno == EEXIST) return -1;
+        return linkat(AT_FDCWD, byNumber.c_str(), directory_, name, AT_SYMLINK_FOLLOW);
+      });
+      if (error == 0) Register();
+    }
     if (error != 0) Fail(error);
-    Register();
   }
   const int closed = std::fclose(file_);
   file_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -78,6 +79,13 @@ class PendingOutput {
 // a failure anywhere before the renames changes none of the regular files.
 // Throws RenderError.
 void CommitAll(std::span<PendingOutput* const> outputs);
+
+// The signals on which the tool removes its named temporary files before
+// dying (main installs the handler); they are held back while such a file
+// is created or linked and registered, so that none can be left between the
+// two.
+inline constexpr int kTerminatingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 // Removes every hidden temporary file still registered. Safe to call from a
 // signal handler: it only uses a fixed table and unlinkat().

@@ -1,6 +1,6 @@
-// What the command line accepts, and the limits at their edges. The
-// messages for what it refuses are checked on the real tool
-// (error_paths_test.cpp).
+// What the command line accepts, up to the limits' edges. What it refuses,
+// one step past each edge, is in the one table of refused calls, checked on
+// the real tool with its messages (error_paths_test.cpp).
 
 #include "tools/fire_render/render_options.h"
 
@@ -59,44 +59,62 @@ TEST(RenderOptions, HelpWinsOverEverythingElse) {
   }
 }
 
-// The limits, each at its edge: accepted on one side, refused on the other.
-struct Edge {
-  std::vector<std::string_view> args;
-  bool accepted;
-};
-
-void PrintTo(const Edge& edge, std::ostream* out) {
-  for (std::string_view arg : edge.args) *out << arg << ' ';
-  *out << (edge.accepted ? "(accepted)" : "(refused)");
+TEST(RenderOptions, QuietVersionAndStandardOutput) {
+  const ParseResult quiet = Parse({"-q", "--raw-pixels", "-", "--png", "a"});
+  ASSERT_TRUE(quiet.options) << quiet.error;
+  EXPECT_TRUE(quiet.options->quiet);
+  EXPECT_EQ(quiet.options->rawPixels, "-");
+  EXPECT_FALSE(Parse({"--png", "a"}).options->quiet);
+  for (const auto& args : std::vector<std::vector<std::string_view>>{{"--version"}, {"-V", "--png", "a"}}) {
+    EXPECT_TRUE(Parse(args).version);
+  }
+  // A file name may start with a dash; only "-" alone is standard output.
+  const ParseResult dashed = Parse({"--png", "-x.png", "--gif=--"});
+  ASSERT_TRUE(dashed.options) << dashed.error;
+  EXPECT_EQ(dashed.options->png, "-x.png");
+  EXPECT_EQ(dashed.options->gif, "--");
 }
 
-class RenderOptionsEdge : public ::testing::TestWithParam<Edge> {};
+// Accepted at each limit's edge (and in getopt_long's forms); one step
+// past the edge is refused, as the refused calls' table shows.
+struct Accepted {
+  std::vector<std::string_view> args;
+};
+
+void PrintTo(const Accepted& accepted, std::ostream* out) {
+  for (std::string_view arg : accepted.args) *out << arg << ' ';
+}
+
+class RenderOptionsEdge : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(RenderOptionsEdge, AcceptsUpToTheLimit) {
   const ParseResult result = Parse(GetParam().args);
-  EXPECT_EQ(result.options.has_value(), GetParam().accepted) << result.error;
-  EXPECT_EQ(result.error.empty(), GetParam().accepted);
+  EXPECT_TRUE(result.options.has_value()) << result.error;
+  EXPECT_EQ(result.error, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, RenderOptionsEdge,
     ::testing::Values(
-        Edge{{"--size", "3x5", "--png", "a"}, true}, Edge{{"--size", "2x5", "--png", "a"}, false},
-        Edge{{"--size", "3x4", "--png", "a"}, false},
+        Accepted{{"--size", "3x5", "--png", "a"}},
         // 2^25 pixels: 8192 x 4096, and 7680 x 4320 within it.
-        Edge{{"--size", "8192x4096", "--png", "a"}, true}, Edge{{"--size", "8193x4096", "--png", "a"}, false},
-        Edge{{"--size", "7680x4320", "--png", "a"}, true},
-        // The Emberlux_ grid: 2^26 cells of at least 501 a row, so 133949 rows
-        // fit and 133950 do not, however narrow the field; Fire has no grid.
-        Edge{{"--variant", "emberlux", "--size", "3x133949", "--png", "a"}, true},
-        Edge{{"--variant", "emberlux", "--size", "3x133950", "--png", "a"}, false},
-        Edge{{"--variant", "fire", "--size", "3x133950", "--png", "a"}, true},
-        // GIF sides are 16-bit.
-        Edge{{"--size", "65535x5", "--gif", "a"}, true}, Edge{{"--size", "65536x5", "--gif", "a"}, false},
-        Edge{{"--size", "65536x5", "--png", "a"}, true},
-        Edge{{"--frames", "2147483647", "--png", "a"}, true}, Edge{{"--frames", "2147483648", "--png", "a"}, false},
-        Edge{{"--frames", "1", "--gif", "a"}, true}, Edge{{"--frames", "0", "--gif", "a"}, false},
-        Edge{{"--seed", "0", "--png", "a"}, true}, Edge{{"--seed", "4294967295", "--png", "a"}, true},
-        Edge{{"--seed", "4294967296", "--png", "a"}, false}));
+        Accepted{{"--size", "8192x4096", "--png", "a"}},
+        Accepted{{"--size", "7680x4320", "--png", "a"}},
+        // The Emberlux_ grid: 133949 rows of at least 501 cells fit in 2^26;
+        // Fire has no grid.
+        Accepted{{"--variant", "emberlux", "--size", "3x133949", "--png", "a"}},
+        Accepted{{"--variant", "fire", "--size", "3x133950", "--png", "a"}},
+        // GIF sides are 16-bit; libpng's are at most a million.
+        Accepted{{"--size", "65535x5", "--gif", "a"}},
+        Accepted{{"--size", "65536x5", "--png", "a"}},
+        Accepted{{"--size", "1000000x5", "--png", "a"}},
+        Accepted{{"--size", "5x1000000", "--raw-field", "a"}},
+        Accepted{{"--frames", "2147483647", "--png", "a"}},
+        Accepted{{"--frames", "1", "--gif", "a"}},
+        Accepted{{"--seed", "0", "--png", "a"}},
+        Accepted{{"--seed", "4294967295", "--png", "a"}},
+        // "--" ends the options; unambiguous abbreviations are the options.
+        Accepted{{"--png", "a", "--"}},
+        Accepted{{"--var", "emberlux", "--fr=2", "--raw-f", "a"}}));
 
 }  // namespace

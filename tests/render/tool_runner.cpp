@@ -1,7 +1,7 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace render_test {
 namespace {
@@ -35,20 +34,39 @@ std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
   return argv;
 }
 
-pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath) {
+// fork and exec rather than posix_spawn, for the file size limit and the
+// working directory. Between the two the child only makes async-signal-safe
+// calls, everything else being prepared before.
+pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath,
+            const ChildSetup& setup) {
   std::vector<char*> pointers;
   for (auto& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = setup.out >= 0 ? setup.out : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = setup.err >= 0 ? setup.err : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the child's standard streams");
+  const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+  const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // dup2 onto a different number clears close-on-exec; onto the same one
+    // it does not, so those are moved out of the way first.
+    const int moved[3] = {fcntl(in, F_DUPFD, 10), fcntl(out, F_DUPFD, 10), fcntl(err, F_DUPFD, 10)};
+    for (int stream = 0; stream < 3; ++stream) {
+      if (moved[stream] < 0 || dup2(moved[stream], stream) < 0) _exit(126);
+      close(moved[stream]);
+    }
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
+    if (setup.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) _exit(126);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  close(in);
+  if (setup.out < 0) close(out);
+  if (setup.err < 0) close(err);
+  if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
   return pid;
 }
 
@@ -84,9 +102,10 @@ int WaitForChild(pid_t pid, std::chrono::milliseconds deadline) {
 
 namespace {
 
-ToolResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds deadline) {
+ToolResult RunCommand(const std::vector<std::string>& argv, const ChildSetup& setup,
+                      std::chrono::milliseconds deadline) {
   const ScratchDir capture;
-  const pid_t pid = Spawn(argv, capture / "out", capture / "err");
+  const pid_t pid = Spawn(argv, capture / "out", capture / "err", setup);
   const int status = WaitForChild(pid, deadline);
   ToolResult result;
   result.exited = status != -1 && WIFEXITED(status);
@@ -99,18 +118,47 @@ ToolResult RunCommand(const std::vector<std::string>& argv, std::chrono::millise
 }  // namespace
 
 ToolResult RunTool(const std::vector<std::string>& args, std::chrono::milliseconds deadline) {
-  return RunCommand(ToolCommand(args), deadline);
+  return RunCommand(ToolCommand(args), {}, deadline);
+}
+
+ToolResult RunTool(const std::vector<std::string>& args, const ChildSetup& setup,
+                   std::chrono::milliseconds deadline) {
+  return RunCommand(ToolCommand(args), setup, deadline);
 }
 
 ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes) {
-  std::vector<std::string> argv{"/bin/sh", "-c",
-                                "ulimit -f " + std::to_string(limitBytes / 512) + " && trap '' XFSZ && exec \"$0\" \"$@\""};
-  const auto tool = ToolCommand(args);
-  argv.insert(argv.end(), tool.begin(), tool.end());
-  return RunCommand(argv, std::chrono::minutes(3));
+  ChildSetup setup;
+  setup.fileSizeLimit = limitBytes / 512 * 512;
+  return RunCommand(ToolCommand(args), setup, std::chrono::minutes(3));
 }
 
-pid_t StartTool(const std::vector<std::string>& args) { return Spawn(ToolCommand(args), "/dev/null", "/dev/null"); }
+pid_t StartTool(const std::vector<std::string>& args, const ChildSetup& setup) {
+  return Spawn(ToolCommand(args), "/dev/null", "/dev/null", setup);
+}
+
+bool HoldsFileIn(pid_t pid, const std::string& directory) {
+  std::error_code error;
+  const std::string prefix = directory + "/";
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+std::chrono::milliseconds ProcessorTime(pid_t pid) {
+  // Fields 14 and 15 of /proc/PID/stat, after the parenthesised name.
+  const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) ticks += std::stoll(field);
+  }
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
 
 std::string ReadText(const std::string& path) {
   std::string text;
@@ -120,6 +168,13 @@ std::string ReadText(const std::string& path) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
   std::fclose(file);
   return text;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
 }
 
 std::vector<std::int32_t> ReadInt32LittleEndian(const std::string& path) {

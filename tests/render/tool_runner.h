@@ -34,24 +34,62 @@ struct ToolResult {
   std::string err;
 };
 
-// Runs the real fire-render with the arguments, stdin from /dev/null, and
-// waits for it; past the deadline it is killed and reported as not exited.
+// How the child is set up besides its arguments. Standard input is always
+// /dev/null.
+struct ChildSetup {
+  int out = -1;          // a descriptor for its standard output; -1: captured
+  int err = -1;          // the same for standard error
+  std::string directory;  // where it runs; empty: here
+  std::size_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0: none
+};
+
+// Runs the real fire-render with the arguments and waits for it; past the
+// deadline it is killed and reported as not exited. Whatever it writes to
+// standard output and error is captured unless the setup gives descriptors.
 ToolResult RunTool(const std::vector<std::string>& args,
+                   std::chrono::milliseconds deadline = std::chrono::minutes(3));
+ToolResult RunTool(const std::vector<std::string>& args, const ChildSetup& setup,
                    std::chrono::milliseconds deadline = std::chrono::minutes(3));
 
 // Runs fire-render as RunTool does, but with files limited to `limitBytes`
-// (rounded down to 512-byte blocks) and SIGXFSZ ignored, so a write past the
-// limit fails with EFBIG the way a full disk makes it fail.
+// (rounded down to 512-byte blocks), as `ulimit -f` does: a write past the
+// limit raises SIGXFSZ and, ignored, fails with EFBIG as a full disk would.
 ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes);
 
-// Starts fire-render without waiting; output and errors go to /dev/null.
-pid_t StartTool(const std::vector<std::string>& args);
+// Starts fire-render without waiting; output and errors go to /dev/null
+// unless the setup gives descriptors.
+pid_t StartTool(const std::vector<std::string>& args, const ChildSetup& setup = {});
+
+// True once the child holds a descriptor open on a file in `directory`
+// (named or unnamed, as /proc shows it).
+bool HoldsFileIn(pid_t pid, const std::string& directory);
+
+// The child's processor time so far (user and system), from /proc.
+std::chrono::milliseconds ProcessorTime(pid_t pid);
+
+// Waits until the condition holds or the deadline passes; returns whether it
+// held.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds deadline = std::chrono::minutes(1));
 
 // Waits for the child until the deadline; kills it past that. Returns the
 // waitpid status, or -1 if it had to be killed.
 int WaitForChild(pid_t pid, std::chrono::milliseconds deadline);
 
 std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
 std::vector<std::int32_t> ReadInt32LittleEndian(const std::string& path);
 
 }  // namespace render_test
+
+#include <thread>
+
+template <typename Condition>
+bool render_test::WaitUntil(Condition condition, std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}

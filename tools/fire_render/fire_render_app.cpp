@@ -9,17 +9,54 @@
 #include "engine/random_source.h"
 #include "tools/fire_render/frame_renderer.h"
 #include "tools/fire_render/gif_writer.h"
+#include "tools/fire_render/output_target.h"
 #include "tools/fire_render/pending_output.h"
 #include "tools/fire_render/png_writer.h"
 #include "tools/fire_render/progress_line.h"
 #include "tools/fire_render/raw_writer.h"
 #include "tools/fire_render/render_options.h"
+#include "tools/fire_render/usage_text.h"
 
 namespace fire_render {
 namespace {
 
-std::unique_ptr<PendingOutput> Reserve(const std::optional<std::string>& path) {
-  return path ? std::make_unique<PendingOutput>(*path) : nullptr;
+// The outputs in the order they are written, each with where it goes.
+struct Outputs {
+  std::optional<OutputTarget> png, gif, rawField, rawPixels;
+
+  std::vector<const OutputTarget*> All() const {
+    std::vector<const OutputTarget*> all;
+    for (const auto* target : {&png, &gif, &rawField, &rawPixels}) {
+      if (*target) all.push_back(&**target);
+    }
+    return all;
+  }
+};
+
+std::optional<OutputTarget> Resolve(const std::optional<std::string>& name) {
+  return name ? std::optional<OutputTarget>(ResolveTarget(*name)) : std::nullopt;
+}
+
+// Misuse of the files that is found before anything is opened: one file for
+// two outputs, however it is spelt, or binary output to a terminal. Empty if
+// none.
+std::string CheckTargets(const Outputs& outputs, Terminals terminals) {
+  const auto all = outputs.All();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      if (SameFile(*all[i], *all[j])) {
+        return "the file '" + all[j]->name + "' is given for two outputs (also as '" + all[i]->name + "')";
+      }
+    }
+    if (all[i]->kind == OutputTarget::Kind::StandardOutput && terminals.out) {
+      return "refusing to write binary output to a terminal (redirect standard output, or name a file)";
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<PendingOutput> Open(const std::optional<OutputTarget>& target) {
+  return target ? std::make_unique<PendingOutput>(*target) : nullptr;
 }
 
 // Runs one writer, naming the file in its error.
@@ -32,13 +69,13 @@ void Writing(const PendingOutput& output, Write write) {
   }
 }
 
-void Render(const RenderOptions& options, std::ostream& err) {
-  // Every output's temporary file first, so an unwritable path stops the run
-  // before any work.
-  const auto png = Reserve(options.png);
-  const auto gifOutput = Reserve(options.gif);
-  const auto rawField = Reserve(options.rawField);
-  const auto rawPixels = Reserve(options.rawPixels);
+void Render(const RenderOptions& options, const Outputs& targets, bool showProgress, std::ostream& err) {
+  // Every output is opened first, so an unwritable path stops the run before
+  // any work.
+  const auto png = Open(targets.png);
+  const auto gifOutput = Open(targets.gif);
+  const auto rawField = Open(targets.rawField);
+  const auto rawPixels = Open(targets.rawPixels);
 
   FrameRenderer renderer(options.variant, options.width, options.height, options.seed);
   std::optional<GifWriter> gif;
@@ -59,6 +96,7 @@ void Render(const RenderOptions& options, std::ostream& err) {
       renderer.PaletteIndices(indices);
       Writing(*gifOutput, [&](std::FILE*) { gif->AddFrame(indices); });
     }
+    if (!showProgress) continue;
     if (const std::string line = progress.Update(frame, ProgressLine::Clock::now()); !line.empty()) {
       err << line << std::flush;
     }
@@ -74,17 +112,23 @@ void Render(const RenderOptions& options, std::ostream& err) {
   if (rawPixels) {
     Writing(*rawPixels, [&](std::FILE* file) { WriteInt32LittleEndian(file, renderer.Surface()); });
   }
+  std::vector<PendingOutput*> all;
   for (PendingOutput* output : {png.get(), gifOutput.get(), rawField.get(), rawPixels.get()}) {
-    if (output != nullptr) output->Commit();
+    if (output != nullptr) all.push_back(output);
   }
+  CommitAll(all);
 }
 
 }  // namespace
 
-int RunFireRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int RunFireRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, Terminals terminals) {
   const ParseResult parsed = ParseOptions(args);
   if (parsed.help) {
-    out << UsageText();
+    out << UsageText() << std::flush;
+    return 0;
+  }
+  if (parsed.version) {
+    out << VersionText() << std::flush;
     return 0;
   }
   if (!parsed.options) {
@@ -93,14 +137,20 @@ int RunFireRender(std::span<const std::string_view> args, std::ostream& out, std
   }
   RenderOptions options = *parsed.options;
   if (!options.seedGiven) options.seed = engine::SecondsSinceLocalMidnight();
+  const Outputs targets{Resolve(options.png), Resolve(options.gif), Resolve(options.rawField),
+                        Resolve(options.rawPixels)};
+  if (const std::string misuse = CheckTargets(targets, terminals); !misuse.empty()) {
+    err << "fire-render: " << misuse << '\n';
+    return 2;
+  }
   try {
-    Render(options, err);
+    Render(options, targets, terminals.err && !options.quiet, err);
   } catch (const RenderError& error) {
     err << "fire-render: " << error.what() << '\n';
-    return 2;
+    return 1;
   } catch (const std::bad_alloc&) {
     err << "fire-render: not enough memory for a " << options.width << 'x' << options.height << " render\n";
-    return 2;
+    return 1;
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,13 @@ void WritePng(std::FILE* file, int width, int height, std::span<const std::int32
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  errno = 0;
   if (png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) == 0) {
+    // A failed write says why better than libpng's "Write Error".
+    const int error = std::ferror(file) != 0 ? errno : 0;
     const std::string message = image.message;
     png_image_free(&image);
-    throw RenderError("PNG: " + message);
+    throw RenderError(error != 0 ? std::strerror(error) : "PNG: " + message);
   }
 }
 

@@ -1,9 +1,14 @@
 #include "tools/fire_render/render_options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace fire_render {
 namespace {
@@ -25,27 +30,39 @@ bool ParseDecimal(std::string_view text, Number max, Number& value) {
   return true;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Joins the parts into one string. Used for every message here instead of
+// chains of operator+, whose inlined copies GCC 12 misreads as overlapping
+// (a false -Wrestrict in char_traits.h at -O2).
+std::string Text(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
+std::string Quoted(std::string_view text) { return Text({"'", text, "'"}); }
 
 // "WxH" with both sides plain decimal numbers.
 std::string ParseSize(std::string_view text, RenderOptions& options) {
-  const std::string bad = "malformed size " + Quoted(text) + " (expected WxH, for example 494x368)";
   const auto cross = text.find('x');
-  if (cross == std::string_view::npos) return bad;
   const std::string_view widthText = text.substr(0, cross);
-  const std::string_view heightText = text.substr(cross + 1);
+  const std::string_view heightText = cross == std::string_view::npos ? "" : text.substr(cross + 1);
   for (std::string_view side : {widthText, heightText}) {
-    if (side.empty() || side.find_first_not_of("0123456789") != std::string_view::npos) return bad;
+    if (side.empty() || side.find_first_not_of("0123456789") != std::string_view::npos) {
+      return Text({"malformed size ", Quoted(text), " (expected WxH, for example 494x368)"});
+    }
   }
   std::uint64_t width = 0;
   std::uint64_t height = 0;
   const std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
   if (!ParseDecimal(widthText, limit, width) || !ParseDecimal(heightText, limit, height) ||
       width * height > kMaxPixels) {
-    return "size " + std::string(text) + " is too large (at most " + std::to_string(kMaxPixels) + " pixels)";
+    return Text({"size ", text, " is too large (at most ", std::to_string(kMaxPixels), " pixels)"});
   }
   if (width < 3 || height < 5) {
-    return "size " + std::string(text) + " is too small (the fire needs at least 3 columns and 5 rows)";
+    return Text({"size ", text, " is too small (the fire needs at least 3 columns and 5 rows)"});
   }
   options.width = static_cast<int>(width);
   options.height = static_cast<int>(height);
@@ -58,64 +75,122 @@ std::string ParseVariant(std::string_view text, RenderOptions& options) {
   } else if (text == "emberlux") {
     options.variant = Variant::Emberlux;
   } else {
-    return "unknown variant " + Quoted(text) + " (expected fire or emberlux)";
+    return Text({"unknown variant ", Quoted(text), " (expected fire or emberlux)"});
   }
   return {};
 }
 
 std::string ParseFrames(std::string_view text, RenderOptions& options) {
-  if (text.starts_with('-') && text.size() > 1) return "negative frame count " + Quoted(text);
+  if (text.starts_with('-') && text.size() > 1) return Text({"negative frame count ", Quoted(text)});
   if (!ParseDecimal(text, kMaxFrames, options.frames)) {
-    return "malformed frame count " + Quoted(text) + " (expected a whole number from 0 to " +
-           std::to_string(kMaxFrames) + ")";
+    return Text({"malformed frame count ", Quoted(text), " (expected a whole number from 0 to ",
+                 std::to_string(kMaxFrames), ")"});
   }
   return {};
 }
 
 std::string ParseSeed(std::string_view text, RenderOptions& options) {
   if (!ParseDecimal(text, std::numeric_limits<std::uint32_t>::max(), options.seed)) {
-    return "malformed seed " + Quoted(text) + " (expected a whole number from 0 to 4294967295)";
+    return Text({"malformed seed ", Quoted(text), " (expected a whole number from 0 to 4294967295)"});
   }
   options.seedGiven = true;
   return {};
 }
 
 std::string ParsePath(std::string_view name, std::string_view text, std::optional<std::string>& path) {
-  if (text.empty()) return "--" + std::string(name) + " needs a file name";
+  if (text.empty()) return Text({"--", name, " needs a file name"});
   path = std::string(text);
   return {};
+}
+
+std::string SideLimit(std::string_view format, int side) {
+  return Text({"a ", format, " can be at most ", std::to_string(side), " pixels wide and high"});
 }
 
 // Checks that need the whole command line.
 std::string CheckTogether(const RenderOptions& options) {
   const std::optional<std::string>* outputs[] = {&options.png, &options.gif, &options.rawField, &options.rawPixels};
-  bool any = false;
-  for (std::size_t i = 0; i < std::size(outputs); ++i) {
-    if (!outputs[i]->has_value()) continue;
-    any = true;
-    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
-      if (outputs[j]->has_value() && **outputs[i] == **outputs[j]) {
-        return "the file " + Quoted(**outputs[i]) + " is given for two outputs";
-      }
-    }
+  int given = 0;
+  int toStandardOutput = 0;
+  for (const auto* output : outputs) {
+    given += output->has_value();
+    toStandardOutput += output->has_value() && **output == kStandardOutput;
   }
-  if (!any) return "no output given (use --png, --gif, --raw-field or --raw-pixels)";
+  if (given == 0) return "no output given (use --png, --gif, --raw-field or --raw-pixels)";
+  if (toStandardOutput > 1) return "standard output ('-') can take only one of the outputs";
   if (options.variant == Variant::Emberlux) {
     const auto rowLength = static_cast<std::uint64_t>(std::max(501, options.width + 1));
     const auto rowCount = static_cast<std::uint64_t>(std::max(401, options.height));
     if (rowLength * rowCount > kMaxEmberluxGridCells) {
-      return "size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-             " is too large for the emberlux grid (at most " + std::to_string(kMaxEmberluxGridCells) +
-             " cells of at least 501 a row)";
+      return Text({"size ", std::to_string(options.width), "x", std::to_string(options.height),
+                   " is too large for the emberlux grid (at most ", std::to_string(kMaxEmberluxGridCells),
+                   " cells of at least 501 a row)"});
     }
+  }
+  if (options.png && (options.width > kMaxPngSide || options.height > kMaxPngSide)) {
+    return SideLimit("PNG", kMaxPngSide);
   }
   if (options.gif) {
     if (options.frames < 1) return "--gif needs at least one frame";
-    if (options.width > kMaxGifSide || options.height > kMaxGifSide) {
-      return "a GIF can be at most " + std::to_string(kMaxGifSide) + " pixels wide and high";
-    }
+    if (options.width > kMaxGifSide || options.height > kMaxGifSide) return SideLimit("GIF", kMaxGifSide);
   }
   return {};
+}
+
+// getopt_long's table. The value of each option is its index in kValueNames
+// (for options with a value) or one of the short letters.
+enum OptionId : int { kVariant, kSize, kFrames, kSeed, kPng, kGif, kRawField, kRawPixels, kValueOptions };
+constexpr const char* kValueNames[kValueOptions] = {"variant", "size",      "frames",    "seed",
+                                                    "png",     "gif",       "raw-field", "raw-pixels"};
+constexpr const char* kShortOptions = ":hqV";  // leading ':': report a missing value as ':'
+
+std::vector<option> LongOptions() {
+  std::vector<option> table;
+  for (int id = 0; id < kValueOptions; ++id) table.push_back({kValueNames[id], required_argument, nullptr, id});
+  table.push_back({"help", no_argument, nullptr, 'h'});
+  table.push_back({"quiet", no_argument, nullptr, 'q'});
+  table.push_back({"version", no_argument, nullptr, 'V'});
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+std::string ParseValue(int id, std::string_view value, RenderOptions& options) {
+  switch (id) {
+    case kVariant: return ParseVariant(value, options);
+    case kSize: return ParseSize(value, options);
+    case kFrames: return ParseFrames(value, options);
+    case kSeed: return ParseSeed(value, options);
+    case kPng: return ParsePath(kValueNames[id], value, options.png);
+    case kGif: return ParsePath(kValueNames[id], value, options.gif);
+    case kRawField: return ParsePath(kValueNames[id], value, options.rawField);
+    default: return ParsePath(kValueNames[id], value, options.rawPixels);
+  }
+}
+
+// What getopt_long could not read, in its own words; `arg` is the argument
+// it stopped at.
+std::string GetoptError(int code, std::string_view arg) {
+  const bool isLong = arg.starts_with("--");
+  const std::string_view name = isLong ? arg.substr(0, arg.find('=')) : arg;
+  if (code == ':') {
+    if (isLong) return Text({"option ", Quoted(name), " requires a value"});
+    return Text({"option requires a value -- ", Quoted(std::string(1, static_cast<char>(optopt)))});
+  }
+  if (!isLong) return Text({"invalid option -- ", Quoted(std::string(1, static_cast<char>(optopt))), " (see --help)"});
+  // A known long option given a value it takes none of, an ambiguous
+  // abbreviation, or no option at all.
+  for (const char* flag : {"--help", "--quiet", "--version"}) {
+    if (name == flag && arg.find('=') != std::string_view::npos) {
+      return Text({"option ", Quoted(name), " doesn't take a value"});
+    }
+  }
+  std::size_t matches = 0;
+  const auto table = LongOptions();
+  for (const option& entry : table) {
+    if (entry.name != nullptr && std::string_view(entry.name).starts_with(name.substr(2))) ++matches;
+  }
+  if (matches > 1) return Text({"option ", Quoted(name), " is ambiguous (see --help)"});
+  return Text({"unrecognized option ", Quoted(name), " (see --help)"});
 }
 
 }  // namespace
@@ -124,90 +199,53 @@ std::string_view VariantName(Variant variant) { return variant == Variant::Fire 
 
 ParseResult ParseOptions(std::span<const std::string_view> args) {
   ParseResult result;
-  RenderOptions options;
-  for (std::string_view arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      result.help = true;
-      return result;
-    }
+  if (args.empty()) {
+    result.error = "no arguments (try 'fire-render --help')";
+    return result;
   }
-  bool seen[8] = {};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (!arg.starts_with("--")) {
-      result.error = "unexpected argument " + Quoted(arg);
-      return result;
-    }
-    std::string_view name = arg.substr(2);
-    std::optional<std::string_view> value;
-    if (const auto equals = name.find('='); equals != std::string_view::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-    }
-    static constexpr std::string_view kNames[] = {"variant", "size",     "frames",    "seed",
-                                                  "png",     "gif",      "raw-field", "raw-pixels"};
-    std::size_t which = std::size(kNames);
-    for (std::size_t k = 0; k < std::size(kNames); ++k) {
-      if (name == kNames[k]) which = k;
-    }
-    if (which == std::size(kNames)) {
-      result.error = "unknown option " + Quoted(arg) + " (see --help)";
-      return result;
-    }
-    if (seen[which]) {
-      result.error = "--" + std::string(name) + " is given twice";
-      return result;
-    }
-    seen[which] = true;
-    if (!value) {
-      if (i + 1 == args.size()) {
-        result.error = "--" + std::string(name) + " needs a value";
-        return result;
-      }
-      value = args[++i];
-    }
-    std::string error;
-    switch (which) {
-      case 0: error = ParseVariant(*value, options); break;
-      case 1: error = ParseSize(*value, options); break;
-      case 2: error = ParseFrames(*value, options); break;
-      case 3: error = ParseSeed(*value, options); break;
-      case 4: error = ParsePath(name, *value, options.png); break;
-      case 5: error = ParsePath(name, *value, options.gif); break;
-      case 6: error = ParsePath(name, *value, options.rawField); break;
-      default: error = ParsePath(name, *value, options.rawPixels); break;
-    }
-    if (!error.empty()) {
-      result.error = error;
-      return result;
-    }
-  }
-  result.error = CheckTogether(options);
-  if (result.error.empty()) result.options = options;
-  return result;
-}
+  // getopt_long wants mutable C strings and a program name first.
+  std::vector<std::string> strings{"fire-render"};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(strings.size());
+  const auto table = LongOptions();
 
-std::string UsageText() {
-  return "Usage: fire-render [options] --png FILE | --gif FILE | --raw-field FILE | --raw-pixels FILE ...\n"
-         "Renders frames of the fire without a window, exactly as the programs compute them.\n"
-         "\n"
-         "  --variant fire|emberlux  whose frame to render: Fire (DIB) or Emberlux_ (GDI+); default fire\n"
-         "  --size WxH               field and picture size in pixels; default 494x368 (at least 3x5)\n"
-         "  --frames N               number of frames to step; default 1\n"
-         "  --seed S                 random seed, 0 ... 4294967295; default the seconds since local midnight\n"
-         "\n"
-         "Outputs (at least one):\n"
-         "  --png FILE               the last frame's picture as an 8-bit RGB PNG\n"
-         "  --gif FILE               every frame as a looping GIF, 25 ms a frame (delays of 2 and 3\n"
-         "                           hundredths of a second in turn), heat values as palette indices\n"
-         "  --raw-field FILE         the W x H heat values after the last frame, row by row, signed\n"
-         "                           32-bit little-endian\n"
-         "  --raw-pixels FILE        the W x H pixel words after the last frame as the window holds them\n"
-         "                           (Fire: 0x00RRGGBB, Emberlux_: 0xFFRRGGBB), 32-bit little-endian\n"
-         "\n"
-         "Pixels no frame writes (the top row, the two bottom rows, the left and right columns) stay black.\n"
-         "Every output is written to a temporary file beside it and renamed when the render is complete.\n"
-         "Exit status: 0 on success, 2 on bad input or a failed write.\n";
+  RenderOptions options;
+  bool seen[kValueOptions] = {};
+  std::string error;
+  const auto fail = [&](std::string message) {
+    if (error.empty()) error = std::move(message);
+  };
+  opterr = 0;
+  optind = 0;  // glibc: start over, forgetting any earlier scan
+  for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, table.data(), nullptr)) != -1;) {
+    if (code == 'h') {
+      result.help = true;
+    } else if (code == 'V') {
+      result.version = true;
+    } else if (code == 'q') {
+      options.quiet = true;
+    } else if (code == ':' || code == '?') {
+      fail(GetoptError(code, strings[static_cast<std::size_t>(optind - 1)]));
+    } else if (seen[code]) {
+      fail(Text({"--", kValueNames[code], " is given twice"}));
+    } else {
+      seen[code] = true;
+      fail(ParseValue(code, optarg, options));
+    }
+  }
+  // getopt_long moves the arguments that are not options to the end.
+  if (optind < argc) fail(Text({"unexpected argument ", Quoted(strings[static_cast<std::size_t>(optind)])}));
+  if (result.help || result.version) return result;
+  if (error.empty()) error = CheckTogether(options);
+  if (error.empty()) {
+    result.options = options;
+  } else {
+    result.error = std::move(error);
+  }
+  return result;
 }
 
 }  // namespace fire_render

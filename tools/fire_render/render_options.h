@@ -19,8 +19,16 @@ inline constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 25;
 inline constexpr std::uint64_t kMaxEmberluxGridCells = std::uint64_t{1} << 26;
 inline constexpr int kMaxGifSide = 65535;
 
+// The largest side libpng writes without raising its user limits; readers
+// built on libpng refuse wider or higher pictures by default.
+inline constexpr int kMaxPngSide = 1000000;
+
+// The output name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 // Everything a render needs, checked: a size the engine can step, at least
-// one output, distinct output paths.
+// one output, standard output for at most one of them. Whether two names are
+// one file is for the file system to say (output_target.h).
 struct RenderOptions {
   Variant variant = Variant::Fire;
   int width = 494;
@@ -32,22 +40,23 @@ struct RenderOptions {
   std::optional<std::string> gif;
   std::optional<std::string> rawField;
   std::optional<std::string> rawPixels;
+  bool quiet = false;  // no progress line even on a terminal
 };
 
-// The outcome of reading the command line: options, a request for help, or
-// one message saying what is wrong.
+// The outcome of reading the command line: options, a request for help or
+// the version, or one message saying what is wrong.
 struct ParseResult {
   std::optional<RenderOptions> options;
   bool help = false;
+  bool version = false;
   std::string error;
 };
 
-// Reads the arguments after the program name. Accepts "--name value" and
-// "--name=value".
+// Reads the arguments after the program name with getopt_long: "--name
+// value", "--name=value", unambiguous abbreviations, "--" ending the
+// options. --help, then --version, win over everything else.
 ParseResult ParseOptions(std::span<const std::string_view> args);
 
-// The text printed for --help.
-std::string UsageText();
 
 std::string_view VariantName(Variant variant);
 

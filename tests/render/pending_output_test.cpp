@@ -1,0 +1,81 @@
+// The temporary files behind a regular output: unnamed where the file
+// system has them, so nothing is ever seen before the commit; named (the
+// fallback) otherwise, and then removed on failure or by the signal
+// handler's RemovePendingTemporaries().
+
+#include "tools/fire_render/pending_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+using fire_render::PendingOutput;
+using fire_render::ResolveTarget;
+using render_test::ReadText;
+using render_test::ScratchDir;
+
+using Temporary = PendingOutput::Temporary;
+
+void Write(const PendingOutput& output, const std::string& text) {
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.File()), text.size());
+}
+
+TEST(PendingOutput, UnnamedTemporaryIsNeverSeenBeforeTheCommit) {
+  const ScratchDir dir;
+  const int probe = open(dir.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here";
+  close(probe);
+  render_test::WriteText(dir / "t", "old");
+  {
+    PendingOutput output(ResolveTarget(dir / "t"));
+    Write(output, "new");
+    output.Finish();
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
+    EXPECT_EQ(ReadText(dir / "t"), "old");
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"t"});
+  EXPECT_EQ(ReadText(dir / "t"), "old");
+}
+
+TEST(PendingOutput, NamedTemporaryIsCommittedOrRemoved) {
+  const ScratchDir dir;
+  render_test::WriteText(dir / "kept", "old");
+  {
+    PendingOutput abandoned(ResolveTarget(dir / "kept"), Temporary::Named);
+    Write(abandoned, "new");
+    const std::string hidden = abandoned.TemporaryName();
+    EXPECT_TRUE(hidden.starts_with(".fire-render-")) << hidden;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{hidden, "kept"}));
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(ReadText(dir / "kept"), "old");
+
+  PendingOutput output(ResolveTarget(dir / "made"), Temporary::Named);
+  Write(output, "made");
+  PendingOutput* const all[] = {&output};
+  fire_render::CommitAll(all);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"kept", "made"}));
+  EXPECT_EQ(ReadText(dir / "made"), "made");
+}
+
+TEST(PendingOutput, SignalHandlerRemovesNamedTemporaries) {
+  const ScratchDir dir;
+  const PendingOutput named(ResolveTarget(dir / "o"), Temporary::Named);
+  PendingOutput unnamed(ResolveTarget(dir / "u"));
+  Write(unnamed, "u");
+  unnamed.Finish();
+  unnamed.Stage();  // linked under its hidden name, ready for the rename
+  EXPECT_EQ(dir.Entries().size(), 2u);
+  fire_render::RemovePendingTemporaries();
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -166,8 +166,11 @@ TEST_P(WinePrograms, ClientAreaHasTheDesignSizeCentredOnTheScreen) {
 
 TEST_P(WinePrograms, CaptionShowsOnlyTheFirstCaptionOrFrameTimes) {
   ASSERT_NO_FATAL_FAILURE(Launch());
-  const std::vector<std::string> captions = WaitForCaptions(*recorder_, window_, 3, kTimeout);
-  ASSERT_GE(captions.size(), 3u) << "caption: " << display_->Caption(window_);
+  // The start caption, then at least one frame time. Frames of a fast
+  // machine may all read the same time, and a caption set to what it
+  // already shows is no change, so two captions may be all there is.
+  const std::vector<std::string> captions = WaitForCaptions(*recorder_, window_, 2, kTimeout);
+  ASSERT_GE(captions.size(), 2u) << "caption: " << display_->Caption(window_);
   EXPECT_EQ(captions.front(), GetParam().initialCaption);
   for (std::size_t i = 1; i < captions.size(); ++i) {
     EXPECT_TRUE(IsFrameTime(captions[i])) << "caption " << i << ": " << captions[i];

@@ -34,9 +34,11 @@ std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
   return argv;
 }
 
-// fork and exec rather than posix_spawn, for the file size limit and the
-// working directory. Between the two the child only makes async-signal-safe
-// calls, everything else being prepared before.
+// vfork and exec rather than posix_spawn, for the file size limit and the
+// working directory. Between the two the child only makes system calls on
+// what was prepared before, as posix_spawn's own child does. (Not fork: under
+// qemu-user, which runs the cross-built tests, a forked child of this test
+// program never gets as far as exec.)
 pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath,
             const ChildSetup& setup) {
   std::vector<char*> pointers;
@@ -48,7 +50,7 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the child's standard streams");
   const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
   const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
-  const pid_t pid = fork();
+  const pid_t pid = vfork();
   if (pid == 0) {
     // dup2 onto a different number clears close-on-exec; onto the same one
     // it does not, so those are moved out of the way first.

@@ -274,14 +274,14 @@ void XDisplay::SendDeleteWindow(WindowId window) const {
 }
 
 bool XDisplay::WindowManagerRunning() const {
-  lastErrorCode = 0;
-  const Window root = DefaultRootWindow(display_);
-  XSelectInput(display_, root, SubstructureRedirectMask);
-  XSync(display_, False);
-  const bool taken = lastErrorCode == BadAccess;
-  XSelectInput(display_, root, NoEventMask);
-  XSync(display_, False);
-  return taken;
+  // Read-only: the union of every client's event masks on the root. Trying
+  // to select the redirect ourselves would hold it for a moment, and a
+  // window manager starting in that moment gives up.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes) == 0) {
+    return false;
+  }
+  return (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 CaptionRecorder::CaptionRecorder(const std::string& displayName) : display_(displayName) {

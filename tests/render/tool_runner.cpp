@@ -34,11 +34,42 @@ std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
   return argv;
 }
 
+// What the child does between vfork and exec, all of it prepared before:
+// it lives in memory, not in registers that the child could clobber.
+struct ChildPlan {
+  char* const* argv;
+  int streams[3];  // become the child's 0, 1 and 2
+  rlimit fileSize;
+  bool limitFileSize;
+  const char* directory;  // or null
+};
+
 // vfork and exec rather than posix_spawn, for the file size limit and the
 // working directory. Between the two the child only makes system calls on
-// what was prepared before, as posix_spawn's own child does. (Not fork: under
-// qemu-user, which runs the cross-built tests, a forked child of this test
-// program never gets as far as exec.)
+// the plan, as posix_spawn's own child does. (Not fork: under qemu-user,
+// which runs the cross-built tests, a forked child of this test program
+// never gets as far as exec.)
+[[gnu::noinline]] pid_t StartChild(const ChildPlan* plan) {
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    // dup2 onto a different number clears close-on-exec; onto the same one
+    // it does not, so the streams are moved out of the way first.
+    int moved[3];
+    for (int stream = 0; stream < 3; ++stream) moved[stream] = fcntl(plan->streams[stream], F_DUPFD, 10);
+    for (int stream = 0; stream < 3; ++stream) {
+      if (moved[stream] < 0 || dup2(moved[stream], stream) < 0) _exit(126);
+      close(moved[stream]);
+    }
+    const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
+    if (plan->limitFileSize && setrlimit(RLIMIT_FSIZE, &plan->fileSize) != 0) _exit(126);
+    if (plan->directory != nullptr && chdir(plan->directory) != 0) _exit(126);
+    execv(plan->argv[0], plan->argv);
+    _exit(127);
+  }
+  return pid;
+}
+
 pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std::string& errPath,
             const ChildSetup& setup) {
   std::vector<char*> pointers;
@@ -48,23 +79,12 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
   const int out = setup.out >= 0 ? setup.out : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err = setup.err >= 0 ? setup.err : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the child's standard streams");
-  const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
-  const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
-  const pid_t pid = vfork();
-  if (pid == 0) {
-    // dup2 onto a different number clears close-on-exec; onto the same one
-    // it does not, so those are moved out of the way first.
-    const int moved[3] = {fcntl(in, F_DUPFD, 10), fcntl(out, F_DUPFD, 10), fcntl(err, F_DUPFD, 10)};
-    for (int stream = 0; stream < 3; ++stream) {
-      if (moved[stream] < 0 || dup2(moved[stream], stream) < 0) _exit(126);
-      close(moved[stream]);
-    }
-    if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
-    if (setup.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    if (!setup.directory.empty() && chdir(setup.directory.c_str()) != 0) _exit(126);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
+  const ChildPlan plan{pointers.data(),
+                       {in, out, err},
+                       {setup.fileSizeLimit, setup.fileSizeLimit},
+                       setup.fileSizeLimit != 0,
+                       setup.directory.empty() ? nullptr : setup.directory.c_str()};
+  const pid_t pid = StartChild(&plan);
   close(in);
   if (setup.out < 0) close(out);
   if (setup.err < 0) close(err);

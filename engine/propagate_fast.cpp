@@ -49,25 +49,35 @@ std::atomic<Kernel>& Selection() {
   return selection;
 }
 
-template <typename Field>
-void Dispatch(Field& field, const ColorTable& table, const PixelSurface& surface) {
-  switch (SelectedKernel()) {
+// The entry points of one kernel.
+struct KernelCalls {
+  void (*sweepFire)(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
+  void (*sweepEmberlux)(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+  void (*reserve)(std::size_t fieldWidth);
+};
+
+// A kernel's entry points; the scalar kernel's for one not built here.
+const KernelCalls& CallsOf(Kernel kernel) {
+  static constexpr KernelCalls kScalarCalls{SweepScalar, SweepScalar, ReserveScalar};
+  switch (kernel) {
 #if FIRE_ENGINE_X86
-    case Kernel::kAvx2:
-      SweepAvx2(field, table, surface);
-      return;
-    case Kernel::kSse2:
-      SweepSse2(field, table, surface);
-      return;
+    case Kernel::kAvx2: {
+      static constexpr KernelCalls kAvx2Calls{SweepAvx2, SweepAvx2, ReserveAvx2};
+      return kAvx2Calls;
+    }
+    case Kernel::kSse2: {
+      static constexpr KernelCalls kSse2Calls{SweepSse2, SweepSse2, ReserveSse2};
+      return kSse2Calls;
+    }
 #endif
 #if FIRE_ENGINE_VECTOR
-    case Kernel::kVector:
-      SweepVector(field, table, surface);
-      return;
+    case Kernel::kVector: {
+      static constexpr KernelCalls kVectorCalls{SweepVector, SweepVector, ReserveVector};
+      return kVectorCalls;
+    }
 #endif
     default:
-      SweepScalar(field, table, surface);
-      return;
+      return kScalarCalls;
   }
 }
 
@@ -138,35 +148,16 @@ StripScratch& ThreadScratch() {
   return scratch;
 }
 
-void ReserveScratch(Kernel kernel, std::size_t fieldWidth) {
-  switch (kernel) {
-#if FIRE_ENGINE_X86
-    case Kernel::kAvx2:
-      ReserveAvx2(fieldWidth);
-      return;
-    case Kernel::kSse2:
-      ReserveSse2(fieldWidth);
-      return;
-#endif
-#if FIRE_ENGINE_VECTOR
-    case Kernel::kVector:
-      ReserveVector(fieldWidth);
-      return;
-#endif
-    default:
-      ReserveScalar(fieldWidth);
-      return;
-  }
-}
+void ReserveScratch(Kernel kernel, std::size_t fieldWidth) { CallsOf(kernel).reserve(fieldWidth); }
 
 }  // namespace fast
 
 void PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface) {
-  fast::Dispatch(field, table, surface);
+  fast::CallsOf(fast::SelectedKernel()).sweepFire(field, table, surface);
 }
 
 void PropagateAndMap(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface) {
-  fast::Dispatch(field, table, surface);
+  fast::CallsOf(fast::SelectedKernel()).sweepEmberlux(field, table, surface);
 }
 
 }  // namespace engine

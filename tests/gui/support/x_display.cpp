@@ -151,9 +151,14 @@ std::optional<WindowId> XDisplay::WaitForWindowTitled(const std::regex& pattern,
 }
 
 std::string XDisplay::Caption(WindowId window) const {
+  // WM_NAME is read as UTF-8 only when typed STRING (SDL stores its UTF-8
+  // there) or UTF8_STRING. Wine writes it as COMPOUND_TEXT a moment before
+  // _NET_WM_NAME; those escape sequences are no caption, so such a window's
+  // caption is taken from _NET_WM_NAME once it is there.
   for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
     const Property property = ReadProperty(display_, window, Atom(name));
-    if (property.format == 8 && !property.bytes.empty()) {
+    const bool text = property.type == Atom("STRING") || property.type == Atom("UTF8_STRING");
+    if (property.format == 8 && text && !property.bytes.empty()) {
       return std::string(property.bytes.begin(), property.bytes.end());
     }
   }

@@ -17,6 +17,7 @@
 #include "tools/fire_render/output_target.h"
 #include "tools/fire_render/pending_output.h"
 #include "tools/fire_render/png_writer.h"
+#include "tools/fire_render/printable_text.h"
 #include "tools/fire_render/progress_line.h"
 #include "tools/fire_render/raw_writer.h"
 #include "tools/fire_render/render_options.h"

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "tools/fire_render/printable_text.h"
 #include "tools/fire_render/render_options.h"
 
 namespace fire_render {
@@ -195,28 +195,6 @@ bool Walk(OutputTarget& target) {
 void Descriptor::Reset(int fd) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;
-}
-
-std::string Printable(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      shown += c;
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      shown += escape;
-    }
-  }
-  return shown;
 }
 
 std::string OutputTarget::Shown() const { return name == kStandardOutput ? "standard output" : Printable(name); }

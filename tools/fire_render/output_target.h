@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <string>
-#include <string_view>
 #include <utility>
 
 namespace fire_render {
@@ -66,9 +65,5 @@ OutputTarget ResolveTarget(const std::string& name);
 // exist, the same directory (device and inode) and name for files to be
 // created.
 bool SameFile(const OutputTarget& a, const OutputTarget& b);
-
-// The text with control characters written as C escapes (\n, \t, \x1b), so
-// a message naming it stays on one line.
-std::string Printable(std::string_view text);
 
 }  // namespace fire_render

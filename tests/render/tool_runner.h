@@ -27,6 +27,9 @@ class ScratchDir {
   std::string path_;
 };
 
+// The names in a directory, sorted, hidden ones included.
+std::vector<std::string> EntriesOf(const std::string& directory);
+
 struct ToolResult {
   bool exited = false;  // false: killed by a signal, or past the deadline
   int status = -1;      // the exit status when it exited

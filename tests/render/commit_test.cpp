@@ -32,6 +32,8 @@ std::vector<std::string> Strace(const std::string& traced, const std::string& in
 }
 
 bool HaveStrace() {
+  // Under an emulator strace would count the emulator's own system calls.
+  if (render_test::ToolIsEmulated()) return false;
   return render_test::RunToolUnder({"strace", "-qq", "-o", "/dev/null"}, {"--version"}).status == 0;
 }
 

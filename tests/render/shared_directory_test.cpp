@@ -37,6 +37,8 @@ using render_test::WriteText;
 
 constexpr const char* kAttacker = "fire-tests";
 
+constexpr const char* kEmulated = "under an emulator, /proc shows the emulator's system calls, not the tool's wait";
+
 struct stat StatOf(const std::string& path) {
   struct stat s {};
   EXPECT_EQ(lstat(path.c_str(), &s), 0) << path << ": " << std::strerror(errno);
@@ -141,6 +143,7 @@ class SharedDirectory : public ::testing::Test {
 // the tool waits at an earlier output's FIFO: the replacement still goes to
 // the directory that was looked at, and is the attacker's own file there.
 TEST_F(SharedDirectory, DirectorySwappedWhileWaitingIsNotFollowed) {
+  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
   AsAttacker([&] {
     Must(mkfifo(Shared("a.png").c_str(), 0600) == 0, "make a.png a FIFO");
     Must(mkdir(Shared("sub").c_str(), 0755) == 0, "make sub");
@@ -172,6 +175,7 @@ TEST_F(SharedDirectory, DirectorySwappedWhileWaitingIsNotFollowed) {
 // waits at an earlier output's FIFO: it is refused, and root's file keeps
 // its bytes.
 TEST_F(SharedDirectory, FifoSwappedForALinkIsRefused) {
+  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
   AsAttacker([&] {
     Must(mkfifo(Shared("a.png").c_str(), 0600) == 0, "make a.png a FIFO");
     Must(mkfifo(Shared("b.raw").c_str(), 0600) == 0, "make b.raw a FIFO");

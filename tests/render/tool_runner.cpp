@@ -97,6 +97,11 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
 
 }  // namespace
 
+bool ToolIsEmulated() {
+  const std::vector<std::string> command = ToolCommand({});
+  return command.size() > 1;
+}
+
 ScratchDir::ScratchDir() : path_(MakeTemporaryDirectory()) {}
 
 ScratchDir::~ScratchDir() {

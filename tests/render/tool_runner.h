@@ -27,6 +27,10 @@ class ScratchDir {
   std::string path_;
 };
 
+// True when the tool runs under an emulator (a cross build's tests), whose
+// own system calls are then what /proc and strace see.
+bool ToolIsEmulated();
+
 // The names in a directory, sorted, hidden ones included.
 std::vector<std::string> EntriesOf(const std::string& directory);
 

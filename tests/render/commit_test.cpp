@@ -117,7 +117,7 @@ TEST_F(Commit, TargetMadeADirectoryDuringTheRenderIsFoundBeforeAnyRename) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadText(capture / "err"), "fire-render: cannot write " + (dir_ / "b.gif") +
-                                           ": it was changed by someone else while the fire was rendered\n");
+                                           ": it was changed by another process after fire-render looked at it\n");
   EXPECT_FALSE(Replaced("a.png"));
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.png", "b.gif", "c.raw", "pixels"}));
 }

@@ -194,7 +194,7 @@ TEST_F(SharedDirectory, FifoSwappedForALinkIsRefused) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed or still running";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadText(errors / "err"), "fire-render: cannot write " + Shared("b.raw") +
-                                          ": it was changed by someone else while the fire was rendered\n");
+                                          ": it was changed by another process after fire-render looked at it\n");
   ExpectSecretUntouched();
 }
 

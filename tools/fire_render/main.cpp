@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
   const fire_render::Terminals terminals{isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
   const int status = fire_render::RunFireRender(args, std::cout, std::cerr, terminals);
   // As GNU tools do: standard output's last bytes can fail as late as its
-  // close, and that is a failure too.
-  if (status == 0 && (std::fflush(stdout) != 0 || std::fclose(stdout) != 0) && errno != EBADF) {
+  // close, and that is a failure too. (Closed by descriptor: the stream
+  // itself is still flushed, with nothing in it, at exit.)
+  if (status == 0 && (std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) && errno != EBADF) {
     std::cerr << "fire-render: write error: " << std::strerror(errno) << '\n';
     return 1;
   }

@@ -180,7 +180,7 @@ PendingOutput::~PendingOutput() {
 void PendingOutput::Fail(int error) const { throw RenderError("cannot write " + shown_ + ": " + Reason(error)); }
 
 void PendingOutput::Changed() const {
-  throw RenderError("cannot write " + shown_ + ": it was changed by someone else while the fire was rendered");
+  throw RenderError("cannot write " + shown_ + ": it was changed by another process after fire-render looked at it");
 }
 
 void PendingOutput::Finish() {
@@ -248,7 +248,9 @@ void PendingOutput::Commit() {
     if (fchown(fd, now.st_uid, now.st_gid) != 0) {
       // Not permitted: the replacement belongs to whoever runs the tool.
     }
-    if (fchmod(fd, now.st_mode & 07777) != 0) Fail(errno);
+    if (fchmod(fd, now.st_mode & 07777) != 0) {
+      // A file system without modes: the replacement has the default one.
+    }
     // Named only now, so that a SIGKILL leaves a hidden name only in the
     // moment between this link and the rename.
     if (unnamed_) NameHidden();
@@ -260,7 +262,9 @@ void PendingOutput::Commit() {
       Fail(errno);
     }
   } else {
-    if (fchmod(fd, NewFileMode()) != 0) Fail(errno);
+    if (fchmod(fd, NewFileMode()) != 0) {
+      // A file system without modes: the file has the default one.
+    }
     if (renameat2(directory, temporary_.name, directory, leaf, RENAME_NOREPLACE) != 0) {
       if (errno == EEXIST) Changed();
       if (errno != EINVAL) Fail(errno);

@@ -76,7 +76,6 @@ class PendingOutput {
   OutputTarget target_;
   std::string shown_;
   std::FILE* file_ = nullptr;
-  int fd_ = -1;  // the temporary file's, open until the commit
   bool unnamed_ = false;
   NamedTemporary temporary_;
   bool registered_ = false;

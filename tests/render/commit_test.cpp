@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,15 +27,26 @@ using render_test::ToolResult;
 using render_test::WriteText;
 
 // strace running the tool with `inject` (an -e inject= expression); its
-// own output goes nowhere.
+// own output goes nowhere. A sanitized tool is told to look for no leaks,
+// which LeakSanitizer cannot do under a tracer.
 std::vector<std::string> Strace(const std::string& traced, const std::string& inject) {
-  return {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + traced, "-e", "inject=" + inject};
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(asan != nullptr && *asan != '\0' ? asan : "") +
+                              (asan != nullptr && *asan != '\0' ? ":" : "") + "detect_leaks=0";
+  std::vector<std::string> wrapper = {"env", "ASAN_OPTIONS=" + options, "strace", "-f", "-qq", "-o", "/dev/null"};
+  if (!traced.empty()) {
+    for (const std::string& option : {"trace=" + traced, "inject=" + inject}) {
+      wrapper.push_back("-e");
+      wrapper.push_back(option);
+    }
+  }
+  return wrapper;
 }
 
 bool HaveStrace() {
   // Under an emulator strace would count the emulator's own system calls.
   if (render_test::ToolIsEmulated()) return false;
-  return render_test::RunToolUnder({"strace", "-qq", "-o", "/dev/null"}, {"--version"}).status == 0;
+  return render_test::RunToolUnder(Strace("", ""), {"--version"}).status == 0;
 }
 
 // Existing outputs whose old bytes show whether each was replaced.

@@ -198,6 +198,38 @@ TEST_F(SharedDirectory, FifoSwappedForALinkIsRefused) {
   ExpectSecretUntouched();
 }
 
+// The attacker moves a file of root's (left in the attacker's directory)
+// onto the target while the tool waits at a later output's FIFO: the file
+// at the name is no longer the one looked at, so nothing replaces it, and
+// root's file is not given the attacker's owner and mode.
+TEST_F(SharedDirectory, RootsFileMovedOntoTheTargetIsNotReplaced) {
+  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
+  WriteText(Shared("roots.png"), "root's");
+  ASSERT_EQ(chmod(Shared("roots.png").c_str(), 0600), 0);
+  AsAttacker([&] {
+    WriteText(Shared("a.png"), "attacker's");
+    Must(chmod(Shared("a.png").c_str(), 0666) == 0, "chmod a.png");
+    Must(mkfifo(Shared("b.gif").c_str(), 0600) == 0, "make b.gif a FIFO");
+  });
+  const ScratchDir errors;
+  const int err = open((errors / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const pid_t pid = StartWaitingTool({"--size", "17x9", "--png", Shared("a.png"), "--gif", Shared("b.gif")}, err);
+  close(err);
+  AsAttacker([&] {
+    Must(rename(Shared("roots.png").c_str(), Shared("a.png").c_str()) == 0, "move root's file onto a.png");
+    DrainFifo(Shared("b.gif"));
+  });
+  const int status = render_test::WaitForChild(pid, std::chrono::seconds(60));
+  ASSERT_TRUE(WIFEXITED(status)) << "killed or still running";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadText(errors / "err"), "fire-render: cannot write " + Shared("a.png") +
+                                          ": it was changed by another process after fire-render looked at it\n");
+  EXPECT_EQ(ReadText(Shared("a.png")), "root's");
+  const struct stat kept = StatOf(Shared("a.png"));
+  EXPECT_EQ(kept.st_uid, 0u);
+  EXPECT_EQ(kept.st_mode & 07777, 0600u);
+}
+
 // The output's name is a link that the attacker keeps exchanging, as fast
 // as it can, with another link: one to its own file (0666), one to root's
 // secret. Whichever the tool finds, the file it replaces is the one whose

@@ -37,7 +37,9 @@ using render_test::WriteText;
 
 constexpr const char* kAttacker = "fire-tests";
 
-constexpr const char* kEmulated = "under an emulator, /proc shows the emulator's system calls, not the tool's wait";
+// Under qemu-user a forked child of the tests never runs on, and /proc shows
+// the emulator's system calls rather than the tool's.
+constexpr const char* kEmulated = "the attacker is a forked process, which qemu-user does not run";
 
 struct stat StatOf(const std::string& path) {
   struct stat s {};
@@ -82,6 +84,7 @@ class SharedDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: these are root's files against another user";
+    if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
     const passwd* account = getpwnam(kAttacker);
     if (account == nullptr) GTEST_SKIP() << "no account " << kAttacker << " (scripts/test makes it)";
     uid_ = account->pw_uid;
@@ -143,7 +146,6 @@ class SharedDirectory : public ::testing::Test {
 // the tool waits at an earlier output's FIFO: the replacement still goes to
 // the directory that was looked at, and is the attacker's own file there.
 TEST_F(SharedDirectory, DirectorySwappedWhileWaitingIsNotFollowed) {
-  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
   AsAttacker([&] {
     Must(mkfifo(Shared("a.png").c_str(), 0600) == 0, "make a.png a FIFO");
     Must(mkdir(Shared("sub").c_str(), 0755) == 0, "make sub");
@@ -175,7 +177,6 @@ TEST_F(SharedDirectory, DirectorySwappedWhileWaitingIsNotFollowed) {
 // waits at an earlier output's FIFO: it is refused, and root's file keeps
 // its bytes.
 TEST_F(SharedDirectory, FifoSwappedForALinkIsRefused) {
-  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
   AsAttacker([&] {
     Must(mkfifo(Shared("a.png").c_str(), 0600) == 0, "make a.png a FIFO");
     Must(mkfifo(Shared("b.raw").c_str(), 0600) == 0, "make b.raw a FIFO");
@@ -203,7 +204,6 @@ TEST_F(SharedDirectory, FifoSwappedForALinkIsRefused) {
 // at the name is no longer the one looked at, so nothing replaces it, and
 // root's file is not given the attacker's owner and mode.
 TEST_F(SharedDirectory, RootsFileMovedOntoTheTargetIsNotReplaced) {
-  if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
   WriteText(Shared("roots.png"), "root's");
   ASSERT_EQ(chmod(Shared("roots.png").c_str(), 0600), 0);
   AsAttacker([&] {

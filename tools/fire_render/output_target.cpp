@@ -71,11 +71,28 @@ bool Untrusted(const struct stat& directory, const struct stat& entry) {
   return shared && entry.st_uid != geteuid() && entry.st_uid != directory.st_uid;
 }
 
+// The root directory, found by going up from the working directory until
+// ".." leads nowhere new, rather than by the name "/", which an emulator
+// running the tool (qemu-user with a sysroot) takes for its sysroot. By
+// name where the way up is closed.
+Descriptor OpenRoot() {
+  Descriptor here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat at {};
+  while (here && fstat(here.Get(), &at) == 0) {
+    Descriptor up(openat(here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above {};
+    if (!up || fstat(up.Get(), &above) != 0) break;
+    if (SameInode(at, above)) return up;
+    here = std::move(up);
+  }
+  return Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
 // Walks `name` from the working directory (or the root), one component at a
 // time, and fills in the target; returns false with target.problem set.
 bool Walk(OutputTarget& target) {
   const std::string& name = target.name;
-  Descriptor directory(open(name.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  Descriptor directory = name.starts_with('/') ? OpenRoot() : Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!directory) {
     target.problem = Failed(errno);
     return false;
@@ -154,7 +171,7 @@ bool Walk(OutputTarget& target) {
         return false;
       }
       if (to.starts_with('/')) {
-        directory = Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        directory = OpenRoot();
         if (!directory) {
           target.problem = Failed(errno);
           return false;

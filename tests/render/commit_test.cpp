@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,42 @@ TEST_F(Commit, TargetMadeADirectoryDuringTheRenderIsFoundBeforeAnyRename) {
                                            ": it was changed by another process after fire-render looked at it\n");
   EXPECT_FALSE(Replaced("a.png"));
   EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"a.png", "b.gif", "c.raw", "pixels"}));
+}
+
+// The second output's directory made read-only while the fire is rendered
+// (at the same FIFO's pace): found before the first rename, so the first
+// output is not replaced either. Root may write any directory.
+TEST_F(Commit, DirectoryMadeReadOnlyDuringTheRenderIsFoundBeforeAnyRename) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only directory";
+  std::filesystem::create_directory(dir_ / "sub");
+  WriteText(dir_ / "sub/b.gif", "old");
+  ASSERT_EQ(mkfifo((dir_ / "pixels").c_str(), 0600), 0);
+  const int reader = open((dir_ / "pixels").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ScratchDir capture;
+  const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  render_test::ChildSetup setup;
+  setup.err = err;
+  const pid_t pid = render_test::StartTool(
+      {"--size", "400x300", "--png", dir_ / "a.png", "--gif", dir_ / "sub/b.gif", "--raw-pixels", dir_ / "pixels"},
+      setup);
+  close(err);
+  pollfd ready{reader, POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 60000), 1) << "no pixels came";
+  ASSERT_EQ(chmod((dir_ / "sub").c_str(), 0555), 0);
+  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
+  char buffer[65536];
+  while (read(reader, buffer, sizeof buffer) > 0) {
+  }
+  close(reader);
+  const int status = render_test::WaitForChild(pid, std::chrono::seconds(60));
+  chmod((dir_ / "sub").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadText(capture / "err"), "fire-render: cannot write " + (dir_ / "sub/b.gif") + ": Permission denied\n");
+  EXPECT_FALSE(Replaced("a.png"));
+  EXPECT_EQ(ReadText(dir_ / "sub/b.gif"), "old");
+  EXPECT_EQ(render_test::EntriesOf(dir_ / "sub"), std::vector<std::string>{"b.gif"});
 }
 
 }  // namespace

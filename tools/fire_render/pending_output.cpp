@@ -205,6 +205,8 @@ void PendingOutput::Sync() {
 void PendingOutput::Check() const {
   if (WrittenInPlace()) return;
   const int directory = target_.directory.Get();
+  // Linking and renaming need to write the directory.
+  if (faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) Fail(errno);
   struct stat now {};
   const bool present = fstatat(directory, target_.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
   if (!present && errno != ENOENT) Fail(errno);

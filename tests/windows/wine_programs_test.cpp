@@ -291,8 +291,10 @@ TEST_P(WinePrograms, EndsWithStatusZeroOnItsClick) {
 // A press is forgotten once the window loses the focus: the release that
 // follows over it is no click; a click then still ends Emberlux_. The focus
 // goes to a window of another X client, made here.
-TEST_P(WinePrograms, PressIsForgottenWhenTheFocusGoesElsewhere) {
-  if (!GetParam().clickEnds) GTEST_SKIP() << "only Emberlux_ ends on a click";
+// Only Emberlux_ ends on a click.
+using WineProgramsEndingOnAClick = WinePrograms;
+
+TEST_P(WineProgramsEndingOnAClick, PressIsForgottenWhenTheFocusGoesElsewhere) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   ASSERT_TRUE(WaitForFrames());
   const WindowId elsewhere = display_->MapPlainWindow(120, 80);
@@ -330,6 +332,8 @@ TEST_P(WineProgramsWithCloseButton, CloseButtonEndsIt) {
 INSTANTIATE_TEST_SUITE_P(UnderWine, WinePrograms, testing::ValuesIn(WineCases()),
                          [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
 INSTANTIATE_TEST_SUITE_P(UnderWine, WineProgramsWithCloseButton, testing::Values(WineCases()[0]),
+                         [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
+INSTANTIATE_TEST_SUITE_P(UnderWine, WineProgramsEndingOnAClick, testing::Values(WineCases()[1]),
                          [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
 
 }  // namespace

@@ -69,6 +69,9 @@ class Commit : public ::testing::Test {
 // besides its target's, so nothing is left, and nothing is replaced.
 TEST_F(Commit, KilledWhileSyncingLeavesNoHiddenName) {
   if (!HaveStrace()) GTEST_SKIP() << "no strace to stop the tool at its second fsync";
+  const int probe = open(dir_.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here: the temporary files are named from the start";
+  close(probe);
   const ToolResult result =
       render_test::RunToolUnder(Strace("fsync", "fsync:error=EIO:signal=SIGKILL:when=2"), Outputs());
   EXPECT_FALSE(result.exited && result.status == 0) << "the tool was not killed";

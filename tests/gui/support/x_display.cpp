@@ -266,6 +266,14 @@ void XDisplay::SetResources(const std::string& resources) const {
   XSync(display_, False);
 }
 
+WindowId XDisplay::MapPlainWindow(int width, int height) const {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
+}
+
 void XDisplay::SendDeleteWindow(WindowId window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;

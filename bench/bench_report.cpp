@@ -82,6 +82,22 @@ void PrintPresentSummary() {
   }
 }
 
+void PrintSeedingSummary() {
+  bool header = false;
+  for (const char* variant : {"Fire", "Emberlux"}) {
+    const std::string base = std::string("Seeding/") + variant + "/494x368/";
+    const double interface = Find(base + "interface");
+    const double direct = Find(base + "direct");
+    if (interface <= 0.0 || direct <= 0.0) continue;
+    if (!header) {
+      std::printf("\nSeeding and sparks, per frame at 494x368 (same run):\n%-9s %14s %12s %9s\n", "variant",
+                  "virtual call", "direct", "speedup");
+      header = true;
+    }
+    std::printf("%-9s %11.2f us %9.2f us %8.1fx\n", variant, interface / 1e3, direct / 1e3, interface / direct);
+  }
+}
+
 }  // namespace
 
 int RunBenchmarksAndSummarise(int argc, char** argv) {
@@ -91,6 +107,7 @@ int RunBenchmarksAndSummarise(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintStepSummary();
+  PrintSeedingSummary();
   PrintPresentSummary();
   return 0;
 }

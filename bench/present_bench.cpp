@@ -1,13 +1,15 @@
 // fire_present_bench: the present path of one frame at the design size, in
 // a real window (run it on an X display, e.g. Xvfb; scripts/bench starts
 // one): SetDIBitsToDevice of a W x H DIB, and the GDI+ bitmap's lock and
-// unlock and GdipDrawImageRect, each against a copy of the frame's bytes.
+// unlock and GdipDrawImageRect (with each of its kernels), each against a
+// copy of the frame's bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/bench_results.h"
@@ -16,6 +18,7 @@
 #include "engine/heat_field.h"
 #include "engine/random_source.h"
 #include "platform/form.h"
+#include "platform/software/gdiplus/compositing_kernels.h"
 #include "platform/system.h"
 
 namespace {
@@ -113,11 +116,18 @@ class BenchForm : public platform::Form {
         GdipBitmapUnlockBits(bitmap_, &data_);
       }
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Present/GdiPlus/DrawImageRect", [this](benchmark::State& state) {
-      for (auto _ : state) {
-        GdipDrawImageRect(graphics_, bitmap_, 0.0f, 0.0f, static_cast<float>(w_), static_cast<float>(h_));
-      }
-    })->Unit(benchmark::kMicrosecond);
+    // The composite with each of its kernels this processor runs.
+    for (const gdiplus::CompositeKernel kernel : gdiplus::kAllCompositeKernels) {
+      if (!gdiplus::IsSupported(kernel)) continue;
+      const std::string name = std::string("Present/GdiPlus/DrawImageRect/") + gdiplus::CompositeKernelName(kernel);
+      benchmark::RegisterBenchmark(name.c_str(), [this, kernel](benchmark::State& state) {
+        const gdiplus::CompositeKernel previous = gdiplus::SelectCompositeKernel(kernel);
+        for (auto _ : state) {
+          GdipDrawImageRect(graphics_, bitmap_, 0.0f, 0.0f, static_cast<float>(w_), static_cast<float>(h_));
+        }
+        gdiplus::SelectCompositeKernel(previous);
+      })->Unit(benchmark::kMicrosecond);
+    }
     RegisterCopy("PresentCopy/GdiPlus", static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   }
 

@@ -77,6 +77,12 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
         form.Form_KeyDown(sdl::VirtualKeyFromSdl(event.key.keysym.sym));
       }
       break;
+    case SDL_SYSWMEVENT:
+      // Among them the completions of the X11 image's puts.
+      if (x11Image != nullptr) {
+        x11Image->NoteEvent(event);
+      }
+      break;
     default:
       break;
   }

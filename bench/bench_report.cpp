@@ -80,6 +80,11 @@ void PrintPresentSummary() {
     }
     std::printf("%-40s %9.3f us %9.3f us %10.3fx\n", name.c_str(), ns / 1e3, floor / 1e3, floor > 0.0 ? ns / floor : 0.0);
   }
+  const double shm = Find("Present/Route/X11ShmPutAndCompletion");
+  const double sdl = Find("Present/Route/SdlWindowSurface");
+  if (shm > 0.0 && sdl > 0.0) {
+    std::printf("X11 shared-memory put with its completion / SDL's window surface: %.3fx\n", shm / sdl);
+  }
 }
 
 void PrintSeedingSummary() {

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -104,22 +105,27 @@ Display* XConnectionOf(SDL_Window* window) {
   return info.info.x11.display;
 }
 
-// Sleeps until the X server has sent something or `timeoutMs` has passed
-// (-1: no limit). SDL_WaitEventTimeout would do the same, but while it waits
-// it wakes itself by sending the window a message over a second connection;
-// when the window is destroyed right after such an event, the server can see
-// that message after the window is gone and the BadWindow error ends the
-// program. Waiting on the connection ourselves sends nothing.
-void WaitForInput(Display* display, int timeoutMs) {
+// Sleeps until the X server has sent something or `wait` has passed
+// (Clock::duration::max(): no limit), to the clock's precision.
+// SDL_WaitEventTimeout would do the same (in whole milliseconds), but while it
+// waits it wakes itself by sending the window a message over a second
+// connection; when the window is destroyed right after such an event, the
+// server can see that message after the window is gone and the BadWindow
+// error ends the program. Waiting on the connection ourselves sends nothing.
+void WaitForInput(Display* display, TimerGrid::Clock::duration wait) {
+  const bool forever = wait == TimerGrid::Clock::duration::max();
   if (display == nullptr) {
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
     return;
   }
   if (XEventsQueued(display, QueuedAfterFlush) > 0) {
     return;
   }
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  poll(&connection, 1, timeoutMs);
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(wait);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+  ppoll(&connection, 1, forever ? nullptr : &timeout, nullptr);
 }
 
 void DispatchPendingEvents(Form::Impl& impl) {
@@ -148,11 +154,11 @@ void RunMessageLoop(Form& form) {
     if (!impl.loaded) {
       break;
     }
-    const int timeout = impl.timerRunning ? timer.WaitMilliseconds(Clock::now()) : -1;
-    if (timeout == 0) {
+    const Clock::duration wait = impl.timerRunning ? timer.Remaining(Clock::now()) : Clock::duration::max();
+    if (wait == Clock::duration::zero()) {
       continue;
     }
-    WaitForInput(display, timeout);
+    WaitForInput(display, wait);
   }
 }
 

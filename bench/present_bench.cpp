@@ -164,16 +164,23 @@ class BenchForm : public platform::Form {
       }
       // Timed as a frame meets it: the put, and the next frame's wait for its
       // completion. Between them, untimed, the server does its copy while
-      // the program would wait for its next tick: the benchmark waits until
-      // the completion is on the connection (and leaves it there).
+      // the program waits for its next tick, and the program's loop hands
+      // the completion over when SDL reads it (as here).
       const int connection = ConnectionNumber(XDisplayOf(window));
       benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndCompletion", [this, w, h, connection](benchmark::State& state) {
         for (auto _ : state) {
           shm_->WaitUntilIdle();
           shm_->Put(0, 0, w, h);
           state.PauseTiming();
-          pollfd readable{connection, POLLIN, 0};
-          poll(&readable, 1, 100);
+          for (int i = 0; i < 100 && !shm_->Idle(); ++i) {
+            pollfd readable{connection, POLLIN, 0};
+            poll(&readable, 1, 1);
+            SDL_PumpEvents();
+            SDL_Event event;
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT) == 1) {
+              shm_->NoteEvent(event);
+            }
+          }
           state.ResumeTiming();
         }
         shm_->WaitUntilIdle();

@@ -85,10 +85,12 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Create(SDL_Window* window, int width, 
   Display* display = info.info.x11.display;
   connection->display = display;
   connection->window = info.info.x11.window;
-  int major = 0, minor = 0;
+  int major = 0, minor = 0, opcode = 0, firstEvent = 0, firstError = 0;
   Bool pixmaps = False;
   XWindowAttributes attributes{};
-  if (XShmQueryVersion(display, &major, &minor, &pixmaps) != True ||
+  // Asked by name first: Xlib's own query reports a missing extension on stderr.
+  if (XQueryExtension(display, "MIT-SHM", &opcode, &firstEvent, &firstError) != True ||
+      XShmQueryVersion(display, &major, &minor, &pixmaps) != True ||
       XGetWindowAttributes(display, connection->window, &attributes) == 0 || !DrawsOurPixels(attributes)) {
     return nullptr;
   }

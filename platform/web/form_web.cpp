@@ -69,6 +69,7 @@ void Form::Impl::CreateWindow() {
   fire_page_open(caption.c_str(), clientWidth, clientHeight, properties.controlBox ? 1 : 0,
                  properties.borderStyle == BorderStyle::FixedDialog ? 1 : 0);
   handle.open = true;
+  handle.caption = caption;
   loaded = true;
 }
 

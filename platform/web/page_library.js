@@ -107,7 +107,13 @@ mergeInto(LibraryManager.library, {
   fire_page_set_caption__deps: ['$firePage'],
   fire_page_set_caption: function(caption) {
     var text = UTF8ToString(caption);
-    firePage.caption.textContent = text;
+    // The caption's own text node changed in place, cheaper than replacing it.
+    var node = firePage.caption.firstChild;
+    if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
+      node.nodeValue = text;
+    } else {
+      firePage.caption.textContent = text;
+    }
     document.title = text;
   },
 

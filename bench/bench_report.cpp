@@ -103,6 +103,16 @@ void PrintSeedingSummary() {
   }
 }
 
+void PrintCompositeSummary() {
+  const double baseline = Find("Composite/Emberlux/494x368/baseline");
+  const double avx2 = Find("Composite/Emberlux/494x368/avx2");
+  if (baseline <= 0.0) return;
+  std::printf("\nGDI+ composite (GdipDrawImageRect's loops), 494x368 opaque, off screen (same run):\n");
+  std::printf("baseline %.2f us", baseline / 1e3);
+  if (avx2 > 0.0) std::printf(", avx2 %.2f us: %.2fx", avx2 / 1e3, avx2 / baseline);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int RunBenchmarksAndSummarise(int argc, char** argv) {
@@ -113,6 +123,7 @@ int RunBenchmarksAndSummarise(int argc, char** argv) {
   benchmark::Shutdown();
   PrintStepSummary();
   PrintSeedingSummary();
+  PrintCompositeSummary();
   PrintPresentSummary();
   return 0;
 }

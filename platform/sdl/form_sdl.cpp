@@ -115,7 +115,8 @@ Display* XConnectionOf(SDL_Window* window) {
 void WaitForInput(Display* display, TimerGrid::Clock::duration wait) {
   const bool forever = wait == TimerGrid::Clock::duration::max();
   if (display == nullptr) {
-    SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(milliseconds));
     return;
   }
   if (XEventsQueued(display, QueuedAfterFlush) > 0) {

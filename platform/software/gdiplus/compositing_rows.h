@@ -45,14 +45,31 @@ inline void PutPixel(std::uint32_t argb, std::uint32_t& target) {
   }
 }
 
-// Whether every pixel's alpha is 0 or 255 (a + 1 is then 1 or 256, which
-// share no bit with 0xFE).
-inline bool OnlyClearOrOpaque(const std::uint32_t* row, int count) {
+// What a row's alphas allow: every pixel opaque, every pixel clear or opaque,
+// or some to blend.
+enum class RowAlphas { kOpaque, kClearOrOpaque, kMixed };
+
+// One pass over the row's alphas: a + 1 is 1 or 256 for the clear and the
+// opaque ones, which share no bit with 0xFE; all of them 255 leaves 255
+// after and-ing them together.
+inline RowAlphas ClassifyRow(const std::uint32_t* row, int count) {
   std::uint32_t mixed = 0;
+  std::uint32_t all = 0xFFu;
   for (int i = 0; i < count; ++i) {
-    mixed |= ((row[i] >> 24) + 1) & 0xFEu;
+    const std::uint32_t alpha = row[i] >> 24;
+    mixed |= (alpha + 1) & 0xFEu;
+    all &= alpha;
   }
-  return mixed == 0;
+  if (mixed != 0) return RowAlphas::kMixed;
+  return all == 0xFFu ? RowAlphas::kOpaque : RowAlphas::kClearOrOpaque;
+}
+
+// For a row of opaque pixels only: each replaces the target, which is not
+// read at all.
+inline void PutOpaque(const std::uint32_t* from, std::uint32_t* to, int count) {
+  for (int i = 0; i < count; ++i) {
+    to[i] = from[i] & 0x00FFFFFFu;
+  }
 }
 
 // For a row of clear and opaque pixels only: each opaque one replaces the
@@ -72,7 +89,12 @@ inline void CompositeRows(const ArgbImage& image, const RgbTarget& target, const
     for (int ty = plan.top; ty < plan.bottom; ++ty) {
       const std::uint32_t* from = SourceRow(image, ty - plan.dy) + (plan.left - plan.dx);
       std::uint32_t* to = TargetRow(target, ty) + plan.left;
-      if (OnlyClearOrOpaque(from, count)) {
+      const RowAlphas alphas = ClassifyRow(from, count);
+      if (alphas == RowAlphas::kOpaque) {
+        PutOpaque(from, to, count);
+        continue;
+      }
+      if (alphas == RowAlphas::kClearOrOpaque) {
         PutClearOrOpaque(from, to, count);
         continue;
       }

@@ -19,7 +19,9 @@ constexpr int kHeight = 368;
 
 void Composite(benchmark::State& state, gdiplus::CompositeKernel kernel) {
   std::vector<std::uint32_t> image(static_cast<std::size_t>(kWidth) * kHeight);
-  for (std::size_t i = 0; i < image.size(); ++i) image[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    image[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  }
   std::vector<std::uint32_t> target(image.size());
   const gdiplus::ArgbImage from{reinterpret_cast<const std::byte*>(image.data()), kWidth * 4, kWidth, kHeight};
   const gdiplus::RgbTarget to{reinterpret_cast<std::byte*>(target.data()), kWidth * 4, kWidth, kHeight};
@@ -34,9 +36,8 @@ void Composite(benchmark::State& state, gdiplus::CompositeKernel kernel) {
 const bool kRegistered = [] {
   for (const gdiplus::CompositeKernel kernel : gdiplus::kAllCompositeKernels) {
     if (!gdiplus::IsSupported(kernel)) continue;
-    benchmark::RegisterBenchmark((std::string("Composite/Emberlux/494x368/") + gdiplus::CompositeKernelName(kernel)).c_str(),
-                                 Composite, kernel)
-        ->Unit(benchmark::kMicrosecond);
+    const std::string name = std::string("Composite/Emberlux/494x368/") + gdiplus::CompositeKernelName(kernel);
+    benchmark::RegisterBenchmark(name.c_str(), Composite, kernel)->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

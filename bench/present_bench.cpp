@@ -167,7 +167,7 @@ class BenchForm : public platform::Form {
       // the program waits for its next tick, and the program's loop hands
       // the completion over when SDL reads it (as here).
       const int connection = ConnectionNumber(XDisplayOf(window));
-      benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndCompletion", [this, w, h, connection](benchmark::State& state) {
+      const auto putAndCompletion = [this, w, h, connection](benchmark::State& state) {
         for (auto _ : state) {
           shm_->WaitUntilIdle();
           shm_->Put(0, 0, w, h);
@@ -184,7 +184,9 @@ class BenchForm : public platform::Form {
           state.ResumeTiming();
         }
         shm_->WaitUntilIdle();
-      })->Unit(benchmark::kMicrosecond);
+      };
+      benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndCompletion", putAndCompletion)
+          ->Unit(benchmark::kMicrosecond);
       // The same put waited for at once (as a program drawing without pause would).
       benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndWaitAtOnce", [this, w, h](benchmark::State& state) {
         for (auto _ : state) {

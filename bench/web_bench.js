@@ -101,7 +101,8 @@ async function measure(browser, cdp, url, seconds) {
 async function main() {
   const seconds = option('seconds', 10);
   const rounds = option('rounds', 2);
-  for (const file of ['build/web/site/Fire.html', 'build/web/site/Emberlux_.wasm', 'node_modules/puppeteer-core/package.json']) {
+  const needed = ['build/web/site/Fire.html', 'build/web/site/Emberlux_.wasm', 'node_modules/puppeteer-core/package.json'];
+  for (const file of needed) {
     if (!fs.existsSync(path.join(root, file))) {
       console.error(`web_bench: ${file} is missing (cmake --preset web && cmake --build --preset web; npm ci)`);
       process.exit(2);
@@ -140,7 +141,8 @@ async function main() {
       const frameMedian = median(frames) * 1000;
       const frameMean = frames.reduce((a, b) => a + b, 0) / Math.max(frames.length, 1) * 1000;
       summary.set(name, {cpuPerSecond, frameMedian, frameMean});
-      console.log(`${name.padEnd(16)} ${(cpuPerSecond * 1000).toFixed(1).padStart(9)} ms/s ${String(frames.length).padStart(7)} ` +
+      const cpuText = `${(cpuPerSecond * 1000).toFixed(1).padStart(9)} ms/s`;
+      console.log(`${name.padEnd(16)} ${cpuText} ${String(frames.length).padStart(7)} ` +
                   `${frameMedian.toFixed(0).padStart(10)} us ${frameMean.toFixed(0).padStart(8)} us` +
                   (isolated ? '' : '  (clock not isolated: 100 us steps)'));
     }

@@ -45,7 +45,8 @@ Cell SeedValue(Source& random) {
     return static_cast<Cell>(RoundedDraw(random, kSeedSpan, kSeedBase));
   } else {
     const double r = static_cast<double>(random.Next());
-    return static_cast<Cell>(RoundHalfEven(r * static_cast<double>(kSeedSpanFloat) + static_cast<double>(kSeedBaseFloat)));
+    return static_cast<Cell>(
+        RoundHalfEven(r * static_cast<double>(kSeedSpanFloat) + static_cast<double>(kSeedBaseFloat)));
   }
 }
 

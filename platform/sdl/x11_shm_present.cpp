@@ -104,8 +104,8 @@ std::unique_ptr<X11ShmImage> X11ShmImage::Create(SDL_Window* window, int width, 
     FreeImage(image);
     return nullptr;
   }
-  segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height),
-                         IPC_CREAT | 0600);
+  const std::size_t bytes = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
+  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (segment.shmid < 0) {
     FreeImage(image);
     return nullptr;

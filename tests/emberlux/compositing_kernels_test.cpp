@@ -61,9 +61,9 @@ Result Draw(const Case& c, CompositeKernel kernel) {
   for (std::uint32_t& word : target.words) word = random() & 0x00FFFFFFu;
   const CompositeKernel previous = gdiplus::SelectCompositeKernel(kernel);
   EXPECT_EQ(gdiplus::SelectedCompositeKernel(), kernel);
-  const gdiplus::PixelRect touched = gdiplus::DrawImageOver(
-      {image.Base(), image.Stride(), image.width, image.height}, {target.Base(), target.Stride(), target.width, target.height},
-      c.x, c.y, c.width, c.height);
+  const gdiplus::ArgbImage from{image.Base(), image.Stride(), image.width, image.height};
+  const gdiplus::RgbTarget to{target.Base(), target.Stride(), target.width, target.height};
+  const gdiplus::PixelRect touched = gdiplus::DrawImageOver(from, to, c.x, c.y, c.width, c.height);
   gdiplus::SelectCompositeKernel(previous);
   return {target.words, touched};
 }

@@ -55,7 +55,8 @@ function pageChecks(program, session) {
           .observe(node, {childList: true, characterData: true, subtree: true});
     }, bar);
     await web.waitInPage(page, () => window.__presents >= 60);
-    const {titles, barChanges} = await page.evaluate(() => ({titles: window.__titles, barChanges: window.__barChanges}));
+    const {titles, barChanges} =
+        await page.evaluate(() => ({titles: window.__titles, barChanges: window.__barChanges}));
     for (let i = 1; i < titles.length; ++i) {
       assert.notEqual(titles[i], titles[i - 1], `caption ${i} repeats the one before`);
     }

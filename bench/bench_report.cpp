@@ -80,6 +80,37 @@ void PrintPresentSummary() {
     }
     std::printf("%-40s %9.3f us %9.3f us %10.3fx\n", name.c_str(), ns / 1e3, floor / 1e3, floor > 0.0 ? ns / floor : 0.0);
   }
+  const double shm = Find("Present/Route/X11ShmPutAndCompletion");
+  const double sdl = Find("Present/Route/SdlWindowSurface");
+  if (shm > 0.0 && sdl > 0.0) {
+    std::printf("X11 shared-memory put with its completion / SDL's window surface: %.3fx\n", shm / sdl);
+  }
+}
+
+void PrintSeedingSummary() {
+  bool header = false;
+  for (const char* variant : {"Fire", "Emberlux"}) {
+    const std::string base = std::string("Seeding/") + variant + "/494x368/";
+    const double interface = Find(base + "interface");
+    const double direct = Find(base + "direct");
+    if (interface <= 0.0 || direct <= 0.0) continue;
+    if (!header) {
+      std::printf("\nSeeding and sparks, per frame at 494x368 (same run):\n%-9s %14s %12s %9s\n", "variant",
+                  "virtual call", "direct", "speedup");
+      header = true;
+    }
+    std::printf("%-9s %11.2f us %9.2f us %8.1fx\n", variant, interface / 1e3, direct / 1e3, interface / direct);
+  }
+}
+
+void PrintCompositeSummary() {
+  const double baseline = Find("Composite/Emberlux/494x368/baseline");
+  const double avx2 = Find("Composite/Emberlux/494x368/avx2");
+  if (baseline <= 0.0) return;
+  std::printf("\nGDI+ composite (GdipDrawImageRect's loops), 494x368 opaque, off screen (same run):\n");
+  std::printf("baseline %.2f us", baseline / 1e3);
+  if (avx2 > 0.0) std::printf(", avx2 %.2f us: %.2fx", avx2 / 1e3, avx2 / baseline);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -91,6 +122,8 @@ int RunBenchmarksAndSummarise(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintStepSummary();
+  PrintSeedingSummary();
+  PrintCompositeSummary();
   PrintPresentSummary();
   return 0;
 }

@@ -1,13 +1,21 @@
 // fire_present_bench: the present path of one frame at the design size, in
 // a real window (run it on an X display, e.g. Xvfb; scripts/bench starts
 // one): SetDIBitsToDevice of a W x H DIB, and the GDI+ bitmap's lock and
-// unlock and GdipDrawImageRect, each against a copy of the frame's bytes.
+// unlock and GdipDrawImageRect (with each of its kernels), and the two routes
+// to an X11 window (a shared-memory image with its completion event, SDL's
+// window surface), each against a copy of the frame's bytes.
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/bench_results.h"
@@ -16,6 +24,9 @@
 #include "engine/heat_field.h"
 #include "engine/random_source.h"
 #include "platform/form.h"
+#include "platform/sdl/form_impl.h"
+#include "platform/sdl/x11_shm_present.h"
+#include "platform/software/gdiplus/compositing_kernels.h"
 #include "platform/system.h"
 
 namespace {
@@ -43,6 +54,13 @@ std::int32_t Opaque(std::int32_t colourValue) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(colourValue) | 0xFF000000u);
 }
 
+Display* XDisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.display
+                                                                                           : nullptr;
+}
+
 class BenchForm : public platform::Form {
  public:
   BenchForm(int argc, char** argv) : platform::Form(Properties()), argc_(argc), argv_(argv) {}
@@ -54,6 +72,7 @@ class BenchForm : public platform::Form {
     ran_ = true;
     RegisterDib();
     RegisterGdiPlus();
+    RegisterRoutes();
     status = RunBenchmarksAndSummarise(argc_, argv_);
     Unload();
   }
@@ -113,15 +132,87 @@ class BenchForm : public platform::Form {
         GdipBitmapUnlockBits(bitmap_, &data_);
       }
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Present/GdiPlus/DrawImageRect", [this](benchmark::State& state) {
-      for (auto _ : state) {
-        GdipDrawImageRect(graphics_, bitmap_, 0.0f, 0.0f, static_cast<float>(w_), static_cast<float>(h_));
-      }
-    })->Unit(benchmark::kMicrosecond);
+    // The composite with each of its kernels this processor runs.
+    for (const gdiplus::CompositeKernel kernel : gdiplus::kAllCompositeKernels) {
+      if (!gdiplus::IsSupported(kernel)) continue;
+      const std::string name = std::string("Present/GdiPlus/DrawImageRect/") + gdiplus::CompositeKernelName(kernel);
+      benchmark::RegisterBenchmark(name.c_str(), [this, kernel](benchmark::State& state) {
+        const gdiplus::CompositeKernel previous = gdiplus::SelectCompositeKernel(kernel);
+        for (auto _ : state) {
+          GdipDrawImageRect(graphics_, bitmap_, 0.0f, 0.0f, static_cast<float>(w_), static_cast<float>(h_));
+        }
+        gdiplus::SelectCompositeKernel(previous);
+      })->Unit(benchmark::kMicrosecond);
+    }
     RegisterCopy("PresentCopy/GdiPlus", static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   }
 
+  // The two ways the SDL backend puts a whole frame on an X11 window, side by
+  // side on this window: a shared-memory image put with a completion event
+  // and waited for before the next write (the route the programs take when
+  // the server offers MIT-SHM), and SDL's window surface (SDL puts its own
+  // shared-memory image and waits for a round trip).
+  void RegisterRoutes() {
+    SDL_Window* window = GetImpl().handle.window;
+    const int w = ScaleWidth(), h = ScaleHeight();
+    const std::vector<std::int32_t> frame = FirePixels(w, h, AsIs);
+    shm_ = platform::sdl::X11ShmImage::Create(window, w, h);
+    if (shm_ != nullptr && XDisplayOf(window) != nullptr) {
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(shm_->Pixels() + static_cast<std::ptrdiff_t>(y) * shm_->Pitch(), frame.data() + y * w,
+                    static_cast<std::size_t>(w) * 4);
+      }
+      // Timed as a frame meets it: the put, and the next frame's wait for its
+      // completion. Between them, untimed, the server does its copy while
+      // the program waits for its next tick, and the program's loop hands
+      // the completion over when SDL reads it (as here).
+      const int connection = ConnectionNumber(XDisplayOf(window));
+      const auto putAndCompletion = [this, w, h, connection](benchmark::State& state) {
+        for (auto _ : state) {
+          shm_->WaitUntilIdle();
+          shm_->Put(0, 0, w, h);
+          state.PauseTiming();
+          for (int i = 0; i < 100 && !shm_->Idle(); ++i) {
+            pollfd readable{connection, POLLIN, 0};
+            poll(&readable, 1, 1);
+            SDL_PumpEvents();
+            SDL_Event event;
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT) == 1) {
+              shm_->NoteEvent(event);
+            }
+          }
+          state.ResumeTiming();
+        }
+        shm_->WaitUntilIdle();
+      };
+      benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndCompletion", putAndCompletion)
+          ->Unit(benchmark::kMicrosecond);
+      // The same put waited for at once (as a program drawing without pause would).
+      benchmark::RegisterBenchmark("Present/Route/X11ShmPutAndWaitAtOnce", [this, w, h](benchmark::State& state) {
+        for (auto _ : state) {
+          shm_->Put(0, 0, w, h);
+          shm_->WaitUntilIdle();
+        }
+      })->Unit(benchmark::kMicrosecond);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface != nullptr) {
+      for (int y = 0; y < h && y < surface->h; ++y) {
+        std::memcpy(static_cast<std::byte*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    frame.data() + y * w, static_cast<std::size_t>(std::min(w, surface->w)) * 4);
+      }
+      benchmark::RegisterBenchmark("Present/Route/SdlWindowSurface", [window, w, h](benchmark::State& state) {
+        const SDL_Rect rect{0, 0, w, h};
+        for (auto _ : state) {
+          SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        }
+      })->Unit(benchmark::kMicrosecond);
+    }
+    RegisterCopy("PresentCopy/Route", static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  }
+
   void Form_Unload() override {
+    shm_.reset();
     if (bitmap_ != nullptr) GdipDisposeImage(bitmap_);
     if (graphics_ != nullptr) GdipDeleteGraphics(graphics_);
     if (token_ != 0) GdiplusShutdown(token_);
@@ -151,6 +242,7 @@ class BenchForm : public platform::Form {
   UINT h_ = 0;
   Rect rect_{};
   BitmapData data_{};
+  std::unique_ptr<platform::sdl::X11ShmImage> shm_;
   std::vector<std::byte> copyFrom_;
   std::vector<std::byte> copyTo_;
 };

@@ -62,15 +62,23 @@ using EmberluxHeatField = HeatField<std::int16_t>;
 FireHeatField MakeFireHeatField(int width, int height);
 EmberluxHeatField MakeEmberluxHeatField(int width, int height);
 
+// Phases 1 and 2 take any UniformSource; the overloads for RandomSource, the
+// programs' own source, give the same cells from the same draws without a
+// virtual call per draw.
+
 // Phase 1: fresh heat 80 ... 105 in the three bottom rows, three draws per
 // column from left to right (Fire: rows H-1, H-2, H-3; Emberlux_: H-3, H-2, H-1).
 void SeedBottomRows(FireHeatField& field, UniformSource& random);
+void SeedBottomRows(FireHeatField& field, RandomSource& random);
 void SeedBottomRows(EmberluxHeatField& field, UniformSource& random);
+void SeedBottomRows(EmberluxHeatField& field, RandomSource& random);
 
 // Phase 2: 1 ... 51 sparks, each a 3 x 3 block of 255 in the bottom rows,
 // addressed through the storage without clipping to the visible field.
 void ScatterSparks(FireHeatField& field, UniformSource& random);
+void ScatterSparks(FireHeatField& field, RandomSource& random);
 void ScatterSparks(EmberluxHeatField& field, UniformSource& random);
+void ScatterSparks(EmberluxHeatField& field, RandomSource& random);
 
 // Phase 3: the in-place sweep, columns 1 ... W-2 outside, rows 1 ... H-3
 // inside; every swept cell becomes the cooled average of its eight neighbours

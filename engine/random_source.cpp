@@ -4,11 +4,6 @@
 
 namespace engine {
 
-float RandomSource::Next() {
-  constexpr float kScale = 1.0f / 16777216.0f;  // 2^-24
-  return static_cast<float>(generator_() >> 8) * kScale;
-}
-
 std::uint32_t SecondsSinceLocalMidnight() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+
+#include "engine/mersenne_twister.h"
 
 namespace engine {
 
@@ -16,13 +17,23 @@ class UniformSource {
 // The programs' source: a 32-bit Mersenne Twister, each draw being the top
 // 24 bits of one output scaled by 2^-24, so a draw is exact, always below 1,
 // and a seed gives the same frames with every compiler and on every platform.
+// Defined here so that a caller holding the concrete type (the frame step's
+// overloads for it) draws without a virtual call.
 class RandomSource final : public UniformSource {
  public:
+  // A draw's value in units of 2^-24: Next() is exactly NextUnits() * 2^-24,
+  // so a caller can do its arithmetic on the draw in integers, exactly.
+  static constexpr int kUnitBits = 24;
+
   explicit RandomSource(std::uint32_t seed) : generator_(seed) {}
-  float Next() override;
+  std::uint32_t NextUnits() { return generator_() >> (32 - kUnitBits); }
+  float Next() override {
+    constexpr float kScale = 1.0f / 16777216.0f;  // 2^-24
+    return static_cast<float>(NextUnits()) * kScale;
+  }
 
  private:
-  std::mt19937 generator_;
+  MersenneTwister32 generator_;
 };
 
 // Seconds since local midnight: what the windows seed their source with.

@@ -42,6 +42,16 @@ class TimerGrid {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next_ - now).count());
   }
 
+  // The exact time from `now` until the next tick is due, for a wait at the
+  // clock's own precision: zero when it is due, Clock::duration::max() for
+  // a timer that never ticks.
+  Clock::duration Remaining(Clock::time_point now) const {
+    if (interval_.count() <= 0) {
+      return Clock::duration::max();
+    }
+    return now >= next_ ? Clock::duration::zero() : next_ - now;
+  }
+
   Clock::time_point Next() const { return next_; }
 
  private:

@@ -3,10 +3,13 @@
 // The SDL backend's side of a form: its window, device context, timer and
 // mouse state. Backend-internal.
 
+#include <memory>
+
 #include "platform/click_rule.h"
 #include "platform/form.h"
 #include "platform/software/device_context.h"
 #include "platform/sdl/window_handle.h"
+#include "platform/sdl/x11_shm_present.h"
 
 union SDL_Event;
 struct SDL_Surface;
@@ -18,8 +21,9 @@ struct platform::Form::Impl {
   // taskbar entry, icon, caption and the surface the device context draws
   // into. Returns false (with the reason on stderr) when it cannot.
   bool CreateWindow();
-  // Points the device context at the window's current surface, or at the
-  // shadow surface when the window's is not 0x00RRGGBB.
+  // Points the device context at the window's pixels: on X11 a shared-memory
+  // image when the server offers one, else the window's SDL surface, or the
+  // shadow surface when that is not 0x00RRGGBB.
   bool AttachSurface();
   // Re-attaches the surface and fills the client area with the background.
   void ShowBackground();
@@ -38,4 +42,8 @@ struct platform::Form::Impl {
   // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
   // surface and presenting copies it across; otherwise null.
   SDL_Surface* shadow = nullptr;
+  // On X11 with MIT-SHM: the image that holds the window's pixels (and SDL's
+  // window surface is never made); otherwise null.
+  std::unique_ptr<sdl::X11ShmImage> x11Image;
+  bool x11ImageTried = false;
 };

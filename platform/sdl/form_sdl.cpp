@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -87,6 +88,12 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
         form.Form_KeyDown(sdl::VirtualKeyFromSdl(event.key.keysym.sym));
       }
       break;
+    case SDL_SYSWMEVENT:
+      // Among them the completions of the X11 image's puts.
+      if (x11Image != nullptr) {
+        x11Image->NoteEvent(event);
+      }
+      break;
     default:
       break;
   }
@@ -108,22 +115,28 @@ Display* XConnectionOf(SDL_Window* window) {
   return info.info.x11.display;
 }
 
-// Sleeps until the X server has sent something or `timeoutMs` has passed
-// (-1: no limit). SDL_WaitEventTimeout would do the same, but while it waits
-// it wakes itself by sending the window a message over a second connection;
-// when the window is destroyed right after such an event, the server can see
-// that message after the window is gone and the BadWindow error ends the
-// program. Waiting on the connection ourselves sends nothing.
-void WaitForInput(Display* display, int timeoutMs) {
+// Sleeps until the X server has sent something or `wait` has passed
+// (Clock::duration::max(): no limit), to the clock's precision.
+// SDL_WaitEventTimeout would do the same (in whole milliseconds), but while it
+// waits it wakes itself by sending the window a message over a second
+// connection; when the window is destroyed right after such an event, the
+// server can see that message after the window is gone and the BadWindow
+// error ends the program. Waiting on the connection ourselves sends nothing.
+void WaitForInput(Display* display, TimerGrid::Clock::duration wait) {
+  const bool forever = wait == TimerGrid::Clock::duration::max();
   if (display == nullptr) {
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(milliseconds));
     return;
   }
   if (XEventsQueued(display, QueuedAfterFlush) > 0) {
     return;
   }
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
-  poll(&connection, 1, timeoutMs);
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(wait);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+  ppoll(&connection, 1, forever ? nullptr : &timeout, nullptr);
 }
 
 void DispatchPendingEvents(Form::Impl& impl) {
@@ -152,11 +165,11 @@ void RunMessageLoop(Form& form) {
     if (!impl.loaded) {
       break;
     }
-    const int timeout = impl.timerRunning ? timer.WaitMilliseconds(Clock::now()) : -1;
-    if (timeout == 0) {
+    const Clock::duration wait = impl.timerRunning ? timer.Remaining(Clock::now()) : Clock::duration::max();
+    if (wait == Clock::duration::zero()) {
       continue;
     }
-    WaitForInput(display, timeout);
+    WaitForInput(display, wait);
   }
 }
 

@@ -34,6 +34,10 @@ void PresentOnWindow(HDC__& dc, int x, int y, int width, int height) {
   if (impl.handle.window == nullptr) {
     return;
   }
+  if (impl.x11Image != nullptr) {
+    impl.x11Image->Put(x, y, width, height);
+    return;
+  }
   SDL_Rect rect{x, y, width, height};
   if (impl.shadow != nullptr) {
     SDL_Surface* screen = SDL_GetWindowSurface(impl.handle.window);
@@ -44,6 +48,15 @@ void PresentOnWindow(HDC__& dc, int x, int y, int width, int height) {
     SDL_BlitSurface(impl.shadow, &rect, screen, &target);
   }
   SDL_UpdateWindowSurfaceRects(impl.handle.window, &rect, 1);
+}
+
+// The device context's before-draw hook on the X11 image: the server must
+// have finished reading it.
+void WaitForTheImage(HDC__& dc) {
+  const auto& impl = *static_cast<const platform::Form::Impl*>(dc.owner);
+  if (impl.x11Image != nullptr) {
+    impl.x11Image->WaitUntilIdle();
+  }
 }
 
 }  // namespace
@@ -84,6 +97,18 @@ bool platform::Form::Impl::CreateWindow() {
 }
 
 bool platform::Form::Impl::AttachSurface() {
+  if (!x11ImageTried) {
+    x11ImageTried = true;
+    x11Image = sdl::X11ShmImage::Create(handle.window, clientWidth, clientHeight);
+  }
+  if (x11Image != nullptr) {
+    dc.pixels = x11Image->Pixels();
+    dc.pitch = x11Image->Pitch();
+    dc.width = x11Image->Width();
+    dc.height = x11Image->Height();
+    dc.beforeDrawHook = WaitForTheImage;
+    return true;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(handle.window);
   if (surface == nullptr) {
     return false;
@@ -123,6 +148,9 @@ void platform::Form::Impl::DestroyWindow() {
   dc.width = 0;
   dc.height = 0;
   dc.presentHook = nullptr;
+  dc.beforeDrawHook = nullptr;
+  // Before its window: the image waits for its last put to complete.
+  x11Image.reset();
   if (shadow != nullptr) {
     SDL_FreeSurface(shadow);
     shadow = nullptr;

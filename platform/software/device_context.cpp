@@ -17,6 +17,7 @@ void HDC__::Present(int x, int y, int w, int h) {
 }
 
 void HDC__::Clear() {
+  BeginDraw();
   if (!IsValid()) {
     return;
   }

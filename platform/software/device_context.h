@@ -2,8 +2,8 @@
 
 // A device context of the software layer: a window's client area as 32-bit
 // pixels in memory. The drawing functions (SetDIBitsToDevice, our GDI+)
-// write the pixels, then present the rectangle they changed through the hook
-// that the backend owning the window set. Read the fields at each use: a
+// write the pixels (after BeginDraw), then present the rectangle they changed
+// through the hook that the backend owning the window set. Read the fields at each use: a
 // backend may move `pixels` when it re-creates its surface.
 
 #include <cstddef>
@@ -28,7 +28,12 @@ struct HDC__ {
   // context).
   using PresentHook = void (*)(HDC__& dc, int x, int y, int width, int height);
   PresentHook presentHook = nullptr;
-  // The backend's own state for its hook.
+  // Called before anything writes the pixels, so that a backend whose
+  // present returns before the screen has read them can wait for that.
+  // Null: the pixels may be written at any time.
+  using BeforeDrawHook = void (*)(HDC__& dc);
+  BeforeDrawHook beforeDrawHook = nullptr;
+  // The backend's own state for its hooks.
   void* owner = nullptr;
 
   bool IsValid() const { return pixels != nullptr; }
@@ -36,6 +41,10 @@ struct HDC__ {
     return reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
   }
 
+  // Every writer of the pixels calls this first, and then reads the fields.
+  void BeginDraw() {
+    if (beforeDrawHook != nullptr) beforeDrawHook(*this);
+  }
   // Presents the given client rectangle, clipped to the client area;
   // Present() presents the whole client area.
   void Present(int x, int y, int w, int h);

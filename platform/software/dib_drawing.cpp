@@ -65,7 +65,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
 
   std::int64_t top = hdc->height;
   std::int64_t bottom = 0;
-  if (srcLeft < srcRight) {
+  if (srcLeft < srcRight && scanLow < scanHigh) {
+    hdc->BeginDraw();
     const auto* source = static_cast<const std::byte*>(bits);
     for (std::int64_t scan = scanLow; scan < scanHigh; ++scan) {
       const std::int64_t row = destRow(scan);

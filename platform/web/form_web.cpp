@@ -5,6 +5,9 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <chrono>
 #include <string>
@@ -27,18 +30,35 @@ Form::Impl* g_form = nullptr;
 
 constexpr double kDesignDpi = 96.0;
 
-// The device context's present hook: the rectangle to the canvas, as bytes
-// red, green, blue and an opaque alpha.
+// One pixel 0x00RRGGBB (bytes blue, green, red, unused) as the canvas's
+// bytes red, green, blue and an opaque alpha, read as a little-endian word.
+inline std::uint32_t CanvasPixel(std::uint32_t pixel) {
+  return 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+}
+
+// A row of `count` pixels converted for the canvas; four at a time with
+// SIMD128 (a byte shuffle and the alpha), the rest one by one.
+void CanvasRow(const std::uint32_t* from, std::uint32_t* to, int count) {
+  int i = 0;
+#if defined(__wasm_simd128__)
+  const v128_t alpha = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+  for (; i + 4 <= count; i += 4) {
+    const v128_t bgrx = wasm_v128_load(from + i);
+    const v128_t rgbx = wasm_i8x16_shuffle(bgrx, bgrx, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    wasm_v128_store(to + i, wasm_v128_or(rgbx, alpha));
+  }
+#endif
+  for (; i < count; ++i) {
+    to[i] = CanvasPixel(from[i]);
+  }
+}
+
+// The device context's present hook: the rectangle to the canvas.
 void PresentOnCanvas(HDC__& dc, int x, int y, int width, int height) {
   auto& impl = *static_cast<Form::Impl*>(dc.owner);
   for (int row = y; row < y + height; ++row) {
-    const std::uint32_t* from = dc.Row(row);
     std::uint32_t* to = impl.rgba.data() + static_cast<std::ptrdiff_t>(row) * impl.clientWidth;
-    for (int column = x; column < x + width; ++column) {
-      const std::uint32_t pixel = from[column];
-      // Little-endian words: the low byte is the first in memory.
-      to[column] = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    }
+    CanvasRow(dc.Row(row) + x, to + x, width);
   }
   fire_page_present(reinterpret_cast<const std::uint8_t*>(impl.rgba.data()), x, y, width, height);
 }
@@ -69,6 +89,7 @@ void Form::Impl::CreateWindow() {
   fire_page_open(caption.c_str(), clientWidth, clientHeight, properties.controlBox ? 1 : 0,
                  properties.borderStyle == BorderStyle::FixedDialog ? 1 : 0);
   handle.open = true;
+  handle.caption = caption;
   loaded = true;
 }
 

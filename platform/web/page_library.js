@@ -9,6 +9,9 @@ mergeInto(LibraryManager.library, {
     closeButton: null,
     canvas: null,
     context: null,
+    image: null,
+    imageBuffer: null,
+    imageAddress: 0,
     openBoxes: 0,
     endPending: false,
 
@@ -117,17 +120,30 @@ mergeInto(LibraryManager.library, {
   fire_page_set_caption__deps: ['$firePage'],
   fire_page_set_caption: function(caption) {
     var text = UTF8ToString(caption);
-    firePage.caption.textContent = text;
+    // The caption's own text node changed in place, cheaper than replacing it.
+    var node = firePage.caption.firstChild;
+    if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
+      node.nodeValue = text;
+    } else {
+      firePage.caption.textContent = text;
+    }
     document.title = text;
   },
 
   fire_page_present__deps: ['$firePage'],
   fire_page_present: function(rgba, x, y, width, height) {
-    var canvas = firePage.canvas;
-    // A view of the program's memory, made at each call since growing the
-    // memory replaces its buffer; putImageData copies only the rectangle.
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4);
-    firePage.context.putImageData(new ImageData(bytes, canvas.width, canvas.height), 0, 0, x, y, width, height);
+    var page = firePage;
+    var canvas = page.canvas;
+    // An ImageData over the program's memory itself, made again only when
+    // the memory has grown (which replaces its buffer) or the pixels moved;
+    // putImageData copies just the rectangle.
+    if (page.image === null || page.imageBuffer !== HEAPU8.buffer || page.imageAddress !== rgba) {
+      var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4);
+      page.image = new ImageData(bytes, canvas.width, canvas.height);
+      page.imageBuffer = HEAPU8.buffer;
+      page.imageAddress = rgba;
+    }
+    page.context.putImageData(page.image, 0, 0, x, y, width, height);
   },
 
   fire_page_message_box__deps: ['$firePage'],

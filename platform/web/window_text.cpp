@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "platform/software/wide_text.h"
 #include "platform/system.h"
@@ -6,12 +7,17 @@
 #include "platform/web/window_handle.h"
 
 // Sets the caption bar's text (and the page's title) of a frame that is
-// open; FALSE otherwise.
+// open; FALSE otherwise. The page is changed only when the text does: a
+// frame's caption often repeats the last one, and rewriting the page's text
+// costs the browser a layout and a repaint of the bar.
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
   if (hwnd == nullptr || !hwnd->open) {
     return 0;
   }
-  const std::string caption = platform::software::WideToUtf8(text != nullptr ? text : L"");
-  fire_page_set_caption(caption.c_str());
+  std::string caption = platform::software::WideToUtf8(text != nullptr ? text : L"");
+  if (caption != hwnd->caption) {
+    fire_page_set_caption(caption.c_str());
+    hwnd->caption = std::move(caption);
+  }
   return 1;
 }

@@ -385,6 +385,38 @@ TEST(Frame, FixedSeedGivesPinnedFields) {
   EXPECT_EQ(RunFrames(ember, 50), 12251216527285860146u);
 }
 
+// The programs step with a RandomSource (the overloads without a virtual
+// call); a field stepped that way must equal one stepped through the
+// UniformSource interface from the same seed, frame after frame, at the
+// design size (sparks reach both ends of the row) and at a narrow one.
+template <typename Field>
+void CheckConcreteSourceMatchesInterface(Field concrete, Field throughInterface) {
+  const engine::ColorTable table = DibTable();
+  const int w = concrete.Width(), h = concrete.Height();
+  std::vector<std::int32_t> a(static_cast<std::size_t>(w * h)), b(a.size());
+  engine::RandomSource direct(86399), viaBase(86399);
+  engine::UniformSource& base = viaBase;
+  for (int frame = 0; frame < 40; ++frame) {
+    engine::SeedBottomRows(concrete, direct);
+    engine::ScatterSparks(concrete, direct);
+    engine::PropagateAndMap(concrete, table, {reinterpret_cast<std::byte*>(a.data()), w * 4});
+    engine::SeedBottomRows(throughInterface, base);
+    engine::ScatterSparks(throughInterface, base);
+    engine::PropagateAndMap(throughInterface, table, {reinterpret_cast<std::byte*>(b.data()), w * 4});
+    ASSERT_TRUE(std::equal(concrete.Data(), concrete.Data() + concrete.StorageSize(), throughInterface.Data()))
+        << w << "x" << h << ", frame " << frame;
+    ASSERT_EQ(a, b) << w << "x" << h << ", frame " << frame;
+  }
+  EXPECT_EQ(direct.Next(), viaBase.Next()) << "the two routes drew a different number of values";
+}
+
+TEST(Frame, RandomSourceOverloadsEqualTheInterfaceRoute) {
+  for (const auto& [w, h] : {std::pair{494, 368}, std::pair{5, 6}}) {
+    CheckConcreteSourceMatchesInterface(engine::MakeFireHeatField(w, h), engine::MakeFireHeatField(w, h));
+    CheckConcreteSourceMatchesInterface(engine::MakeEmberluxHeatField(w, h), engine::MakeEmberluxHeatField(w, h));
+  }
+}
+
 // Outside the visible corner only column W of the spark rows is ever written.
 TEST(Frame, EmberluxGridOutsideTheFieldStaysZero) {
   for (const auto& [w, h] : {std::pair{494, 368}, std::pair{800, 600}, std::pair{3, 5}}) {

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <random>
 #include <thread>
 
+#include "engine/mersenne_twister.h"
 #include "engine/round_half_even.h"
 
 namespace {
@@ -19,6 +21,18 @@ TEST(RandomSource, DrawsAreTopBitsOfTheTwisterScaled) {
     EXPECT_EQ(r, static_cast<float>(twister() >> 8) / 16777216.0f);
     EXPECT_GE(r, 0.0f);
     EXPECT_LT(r, 1.0f);
+  }
+}
+
+// Our twister against the library's, across several refills of the state
+// and for seeds with the top bit set, zero and the largest.
+TEST(MersenneTwister32, EqualsTheLibrarysTwister) {
+  for (const std::uint32_t seed : {0u, 1u, 5489u, 86399u, 0x80000000u, 0xFFFFFFFFu}) {
+    engine::MersenneTwister32 ours(seed);
+    std::mt19937 library(seed);
+    for (int i = 0; i < 5000; ++i) {
+      ASSERT_EQ(ours(), library()) << "seed " << seed << ", output " << i;
+    }
   }
 }
 
@@ -91,5 +105,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEvenTest,
                                          RoundCase{185.5, 186}, RoundCase{0.0, 0}, RoundCase{104.999, 105},
                                          RoundCase{80.4999, 80}, RoundCase{-0.5, 0}, RoundCase{-1.5, -2},
                                          RoundCase{2.5000001, 3}));
+
+// The fixed-point form (24 fraction bits, as a RandomSource's draws) must
+// round every value exactly as the floating one: each half and its
+// neighbours one unit either side, over the whole range the frame step forms
+// (seeds 80 ... 105, columns up to a few thousand), and the cases above.
+TEST(RoundHalfEvenFixed, EqualsTheFloatingRoundingOnHalvesAndTheirNeighbours) {
+  constexpr int kBits = 24;
+  constexpr double kUnit = 1.0 / 16777216.0;
+  for (std::uint64_t whole = 0; whole < 4000; ++whole) {
+    const std::uint64_t half = (whole << kBits) + (std::uint64_t{1} << (kBits - 1));
+    for (const std::uint64_t units : {half - 1, half, half + 1, whole << kBits, (whole << kBits) + 1}) {
+      ASSERT_EQ(engine::RoundHalfEvenFixed<kBits>(units), engine::RoundHalfEven(static_cast<double>(units) * kUnit))
+          << units << " units";
+    }
+  }
+  for (const RoundCase& c : {RoundCase{92.5, 92}, RoundCase{93.5, 94}, RoundCase{184.5, 184}, RoundCase{185.5, 186}}) {
+    EXPECT_EQ(engine::RoundHalfEvenFixed<kBits>(static_cast<std::uint64_t>(c.value * 16777216.0)), c.expected);
+  }
+}
 
 }  // namespace

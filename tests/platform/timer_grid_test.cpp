@@ -50,10 +50,27 @@ TEST(TimerGrid, WaitsWholeMillisecondsRoundedUp) {
   }
 }
 
+// The exact wait: to the microsecond (no rounding) before a slot, zero from
+// the slot on, and measured to the slot that comes next after a late tick.
+TEST(TimerGrid, RemainingIsTheExactTimeToTheNextSlot) {
+  TimerGrid grid(milliseconds(25), kStart);
+  EXPECT_EQ(grid.Remaining(At(microseconds(0))), microseconds(25000));
+  EXPECT_EQ(grid.Remaining(At(microseconds(24001))), microseconds(999));
+  EXPECT_EQ(grid.Remaining(At(microseconds(24999))), microseconds(1));
+  EXPECT_EQ(grid.Remaining(At(microseconds(25000))), microseconds(0));
+  EXPECT_EQ(grid.Remaining(At(microseconds(31000))), microseconds(0));
+  grid.Ran(At(microseconds(25400)));
+  EXPECT_EQ(grid.Remaining(At(microseconds(25400))), microseconds(24600));
+  grid.Ran(At(microseconds(80100)));  // ran late: slot 75 ms passed, 100 ms is next
+  EXPECT_EQ(grid.Remaining(At(microseconds(80100))), microseconds(19900));
+  EXPECT_EQ(grid.Remaining(kStart + std::chrono::nanoseconds(99999999)), std::chrono::nanoseconds(1));
+}
+
 TEST(TimerGrid, AnIntervalOfZeroNeverTicks) {
   const TimerGrid grid(milliseconds(0), kStart);
   EXPECT_FALSE(grid.Due(At(microseconds(1'000'000))));
   EXPECT_EQ(grid.WaitMilliseconds(At(microseconds(0))), -1);
+  EXPECT_EQ(grid.Remaining(At(microseconds(0))), TimerGrid::Clock::duration::max());
 }
 
 }  // namespace

@@ -1,50 +1,14 @@
 #include "platform/software/gdiplus/compositing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include "platform/software/gdiplus/compositing_kernels.h"
+#include "platform/software/gdiplus/compositing_rows.h"
 
 namespace gdiplus {
 namespace {
-
-inline std::uint32_t MixChannel(std::uint32_t source, std::uint32_t target, std::uint32_t alpha) {
-  return (source * alpha + target * (255 - alpha) + 127) / 255;
-}
-
-const std::uint32_t* SourceRow(const ArgbImage& image, int y) {
-  return reinterpret_cast<const std::uint32_t*>(image.base + static_cast<std::ptrdiff_t>(y) * image.stride);
-}
-
-std::uint32_t* TargetRow(const RgbTarget& target, int y) {
-  return reinterpret_cast<std::uint32_t*>(target.base + static_cast<std::ptrdiff_t>(y) * target.pitch);
-}
-
-inline void PutPixel(std::uint32_t argb, std::uint32_t& target) {
-  const std::uint32_t alpha = argb >> 24;
-  if (alpha == 255) {
-    target = argb & 0x00FFFFFFu;
-  } else if (alpha != 0) {
-    target = BlendOver(argb, target);
-  }
-}
-
-// Whether every pixel's alpha is 0 or 255 (a + 1 is then 1 or 256, which
-// share no bit with 0xFE).
-bool OnlyClearOrOpaque(const std::uint32_t* row, int count) {
-  std::uint32_t mixed = 0;
-  for (int i = 0; i < count; ++i) {
-    mixed |= ((row[i] >> 24) + 1) & 0xFEu;
-  }
-  return mixed == 0;
-}
-
-// For a row of clear and opaque pixels only: each opaque one replaces the
-// target, without a branch, so the loop vectorises.
-void PutClearOrOpaque(const std::uint32_t* from, std::uint32_t* to, int count) {
-  for (int i = 0; i < count; ++i) {
-    const auto opaque = static_cast<std::uint32_t>(static_cast<std::int32_t>(from[i]) >> 31);
-    to[i] = (from[i] & opaque & 0x00FFFFFFu) | (to[i] & ~opaque);
-  }
-}
 
 // The first target index whose pixel centre (i + 0.5) is at or beyond `edge`,
 // limited to 0 ... limit.
@@ -55,14 +19,66 @@ int FirstCentreAtOrAfter(double edge, int limit) {
 
 bool IsWhole(double value) { return value == std::floor(value) && std::fabs(value) < 1e9; }
 
+bool ProcessorRuns(CompositeKernel kernel) {
+  switch (kernel) {
+    case CompositeKernel::kBaseline:
+      return true;
+    case CompositeKernel::kAvx2:
+#if FIRE_GDIPLUS_X86
+      return __builtin_cpu_supports("avx2") != 0;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+CompositeKernel BestCompositeKernel() {
+  return ProcessorRuns(CompositeKernel::kAvx2) ? CompositeKernel::kAvx2 : CompositeKernel::kBaseline;
+}
+
+std::atomic<CompositeKernel>& Selection() {
+  static std::atomic<CompositeKernel> selection{BestCompositeKernel()};
+  return selection;
+}
+
+using CompositeCall = void (*)(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
+
+CompositeCall CallOf(CompositeKernel kernel) {
+#if FIRE_GDIPLUS_X86
+  if (kernel == CompositeKernel::kAvx2) return CompositeAvx2;
+#else
+  static_cast<void>(kernel);
+#endif
+  return CompositeBaseline;
+}
+
 }  // namespace
 
-std::uint32_t BlendOver(std::uint32_t argb, std::uint32_t target) {
-  const std::uint32_t alpha = argb >> 24;
-  const std::uint32_t red = MixChannel(argb >> 16 & 0xFF, target >> 16 & 0xFF, alpha);
-  const std::uint32_t green = MixChannel(argb >> 8 & 0xFF, target >> 8 & 0xFF, alpha);
-  const std::uint32_t blue = MixChannel(argb & 0xFF, target & 0xFF, alpha);
-  return red << 16 | green << 8 | blue;
+const char* CompositeKernelName(CompositeKernel kernel) {
+  switch (kernel) {
+    case CompositeKernel::kBaseline:
+      return "baseline";
+    case CompositeKernel::kAvx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+bool IsSupported(CompositeKernel kernel) { return ProcessorRuns(kernel); }
+
+CompositeKernel SelectedCompositeKernel() { return Selection().load(std::memory_order_relaxed); }
+
+CompositeKernel SelectCompositeKernel(CompositeKernel kernel) {
+  return Selection().exchange(IsSupported(kernel) ? kernel : CompositeKernel::kBaseline, std::memory_order_relaxed);
+}
+
+std::uint32_t BlendOver(std::uint32_t argb, std::uint32_t target) { return Blend(argb, target); }
+
+// The baseline kernel: the loops built for the instruction set the whole
+// program targets.
+void CompositeBaseline(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan) {
+  CompositeRows(image, target, plan);
 }
 
 PixelRect DrawImageOver(const ArgbImage& image, const RgbTarget& target, double x, double y, double width,
@@ -71,45 +87,26 @@ PixelRect DrawImageOver(const ArgbImage& image, const RgbTarget& target, double 
       !std::isfinite(height) || image.width <= 0 || image.height <= 0) {
     return {};
   }
-  const int left = FirstCentreAtOrAfter(x, target.width);
-  const int right = FirstCentreAtOrAfter(x + width, target.width);
-  const int top = FirstCentreAtOrAfter(y, target.height);
-  const int bottom = FirstCentreAtOrAfter(y + height, target.height);
-  if (left >= right || top >= bottom) {
+  CompositePlan plan;
+  plan.left = FirstCentreAtOrAfter(x, target.width);
+  plan.right = FirstCentreAtOrAfter(x + width, target.width);
+  plan.top = FirstCentreAtOrAfter(y, target.height);
+  plan.bottom = FirstCentreAtOrAfter(y + height, target.height);
+  if (plan.left >= plan.right || plan.top >= plan.bottom) {
     return {};
   }
-
-  if (width == image.width && height == image.height && IsWhole(x) && IsWhole(y)) {
-    // At its own size on whole pixels: target (tx, ty) shows source
-    // (tx - x, ty - y), a straight walk along both rows.
-    const int dx = static_cast<int>(x);
-    const int dy = static_cast<int>(y);
-    const int count = right - left;
-    for (int ty = top; ty < bottom; ++ty) {
-      const std::uint32_t* from = SourceRow(image, ty - dy) + (left - dx);
-      std::uint32_t* to = TargetRow(target, ty) + left;
-      if (OnlyClearOrOpaque(from, count)) {
-        PutClearOrOpaque(from, to, count);
-        continue;
-      }
-      for (int i = 0; i < count; ++i) {
-        PutPixel(from[i], to[i]);
-      }
-    }
+  plan.sameSize = width == image.width && height == image.height && IsWhole(x) && IsWhole(y);
+  if (plan.sameSize) {
+    plan.dx = static_cast<int>(x);
+    plan.dy = static_cast<int>(y);
   } else {
-    const double scaleX = image.width / width;
-    const double scaleY = image.height / height;
-    for (int ty = top; ty < bottom; ++ty) {
-      const double sy = std::floor((ty + 0.5 - y) * scaleY);
-      const std::uint32_t* from = SourceRow(image, static_cast<int>(std::clamp(sy, 0.0, image.height - 1.0)));
-      std::uint32_t* to = TargetRow(target, ty);
-      for (int tx = left; tx < right; ++tx) {
-        const double sx = std::floor((tx + 0.5 - x) * scaleX);
-        PutPixel(from[static_cast<int>(std::clamp(sx, 0.0, image.width - 1.0))], to[tx]);
-      }
-    }
+    plan.x = x;
+    plan.y = y;
+    plan.scaleX = image.width / width;
+    plan.scaleY = image.height / height;
   }
-  return PixelRect{left, top, right - left, bottom - top};
+  CallOf(SelectedCompositeKernel())(image, target, plan);
+  return PixelRect{plan.left, plan.top, plan.right - plan.left, plan.bottom - plan.top};
 }
 
 }  // namespace gdiplus

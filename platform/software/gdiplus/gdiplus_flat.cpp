@@ -205,6 +205,7 @@ GpStatus GDIPLUSAPI_CALL GdipDrawImageRect(GpGraphics* graphics, GpImage* image,
     return ObjectBusy;
   }
   HDC__& dc = *target->hdc;
+  dc.BeginDraw();
   if (!dc.IsValid()) {
     return Win32Error;
   }

@@ -8,7 +8,9 @@ namespace gui_test {
 
 bool IsFrameTime(const std::string& caption) { return std::regex_match(caption, std::regex("-?[0-9]+")); }
 
-ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command, const Options& options) {
+ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command, const Options& options)
+    : server("1024x768x24", std::chrono::seconds(20),
+             options.sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}) {
   if (options.windowManager) {
     server.StartWindowManager();
   }

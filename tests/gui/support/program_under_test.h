@@ -25,6 +25,9 @@ class ProgramUnderTest {
   struct Options {
     bool windowManager = false;
     std::string resources;  // X resources (e.g. "Xft.dpi:\t120\n") set before the start
+    // Whether the server offers MIT-SHM (the programs then present through a
+    // shared-memory image; without it through SDL's window surface).
+    bool sharedMemory = true;
   };
 
   explicit ProgramUnderTest(const std::vector<std::string>& command, const Options& options);

@@ -26,9 +26,10 @@ class XdoTool {
   // Presses and releases a key (xdotool's key names: "Return", "a", ...)
   // with the window focused.
   void Key(WindowId window, const std::string& key) const;
+  // Any other xdotool command (e.g. windowmove, windowunmap), to its end.
+  void Run(const std::vector<std::string>& arguments) const;
 
  private:
-  void Run(const std::vector<std::string>& arguments) const;
   Environment environment_;
 };
 

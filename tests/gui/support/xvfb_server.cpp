@@ -43,15 +43,17 @@ std::string ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(const std::string& screen, std::chrono::milliseconds timeout) {
+XvfbServer::XvfbServer(const std::string& screen, std::chrono::milliseconds timeout,
+                       const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error("cannot make a pipe for Xvfb");
   }
   try {
-    server_ = Process::Spawn({"Xvfb", "-displayfd", std::to_string(kDisplayFdInChild), "-screen", "0", screen,
-                              "-nolisten", "tcp", "-noreset"},
-                             {}, {{fds[1], kDisplayFdInChild}});
+    std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(kDisplayFdInChild), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    server_ = Process::Spawn(command, {}, {{fds[1], kDisplayFdInChild}});
   } catch (...) {
     close(fds[0]);
     close(fds[1]);

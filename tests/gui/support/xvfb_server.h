@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 
@@ -14,9 +15,12 @@ class XvfbServer {
  public:
   // Starts Xvfb with one screen of `screen` (width x height x depth; keep 24
   // bits so colours read back exactly) and waits until it accepts
-  // connections. Throws std::runtime_error when it does not come up.
+  // connections; `arguments` go to Xvfb as well (e.g. "-extension",
+  // "MIT-SHM" for a server without shared-memory images, as a remote display
+  // is). Throws std::runtime_error when it does not come up.
   explicit XvfbServer(const std::string& screen = "1024x768x24",
-                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                      const std::vector<std::string>& arguments = {});
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer();

@@ -31,7 +31,24 @@ function instruments(options) {
     }
     globalThis.Date = FixedDate;
 
+    // Before the frames the window presents its background (once or more,
+    // as the program shows it); each frame then presents once and sets the
+    // caption, which changes only when its text does. The first frame's
+    // caption is the first change after the start text, so it tells which
+    // present was frame 1's: frame k is the (k - 1)-th present after that.
     window.__titles = [];
+    window.__presents = 0;
+    window.__captured = null;
+    let firstFramePresent = 0;  // not known yet
+    let pending = null;
+    const snapshot = (context) => {
+      const data = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    };
     const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
     Object.defineProperty(Document.prototype, 'title', {
       configurable: true,
@@ -39,26 +56,21 @@ function instruments(options) {
       set(value) {
         window.__titles.push(String(value));
         title.set.call(this, value);
-        // Each frame presents, then sets the caption: frame k's picture is the
-        // last present before the caption's k-th change after the start text.
-        if (window.__titles.length === ${captureFrame} + 1) window.__captured = pending;
+        if (window.__titles.length === 2 && firstFramePresent === 0) {
+          firstFramePresent = window.__presents;
+          if (${captureFrame} === 1) window.__captured = pending;
+        }
       },
     });
 
-    window.__presents = 0;
-    window.__captured = null;
-    let pending = null;
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
       put.apply(this, args);
       window.__presents++;
-      if (window.__titles.length === ${captureFrame}) {
-        const data = this.getImageData(0, 0, this.canvas.width, this.canvas.height).data;
-        let text = '';
-        for (let i = 0; i < data.length; i += 0x8000) {
-          text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-        }
-        pending = btoa(text);
+      if (firstFramePresent === 0) {
+        if (${captureFrame} === 1) pending = snapshot(this);
+      } else if (window.__presents === firstFramePresent + ${captureFrame} - 1) {
+        window.__captured = snapshot(this);
       }
     };
   })();`;

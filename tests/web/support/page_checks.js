@@ -34,13 +34,36 @@ function checkColours(rgba, width, height, colours) {
 function pageChecks(program, session) {
   test(`${program.name}: loads without errors; caption shows the start text, then digits`, async () => {
     const {page, errors} = await web.openProgram(session(), program.file);
-    await web.waitInPage(page, () => window.__titles.length >= 3);
+    await web.waitInPage(page, () => window.__titles.length >= 2 && window.__presents >= 10);
     const titles = await page.evaluate(() => window.__titles);
     assert.equal(titles[0], program.startCaption);
     for (const title of titles.slice(1)) assert.match(title, /^\d+$/);
     const shown = await page.$eval('.form .caption', (node) => ({bar: node.textContent, title: document.title}));
     assert.equal(shown.bar, shown.title);
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // A frame's caption often repeats the last one; the page's caption bar and
+  // title change only when the text does, and always show the last frame's.
+  test(`${program.name}: the caption bar and title change only when the text does`, async () => {
+    const {page} = await web.openProgram(session(), program.file);
+    const bar = await page.$('.form .caption');
+    await page.evaluate((node) => {
+      window.__barChanges = 0;
+      new MutationObserver((records) => { window.__barChanges += records.length; })
+          .observe(node, {childList: true, characterData: true, subtree: true});
+    }, bar);
+    await web.waitInPage(page, () => window.__presents >= 60);
+    const {titles, barChanges} =
+        await page.evaluate(() => ({titles: window.__titles, barChanges: window.__barChanges}));
+    for (let i = 1; i < titles.length; ++i) {
+      assert.notEqual(titles[i], titles[i - 1], `caption ${i} repeats the one before`);
+    }
+    // The bar's text changes with the title (each setting of textContent is one record).
+    assert.ok(barChanges <= titles.length, `${barChanges} changes of the bar for ${titles.length} titles`);
+    const shown = await page.$eval('.form .caption', (node) => ({bar: node.textContent, title: document.title}));
+    assert.equal(shown.bar, shown.title);
     await page.close();
   });
 

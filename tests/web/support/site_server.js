@@ -15,8 +15,9 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// Resolves to {url, close()}; url ends with '/'.
-function serve(root) {
+// Resolves to {url, close()}; url ends with '/'. `headers` go with every
+// file (a benchmark sends the ones that isolate the page, for a finer clock).
+function serve(root, headers = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -31,7 +32,7 @@ function serve(root) {
         return;
       }
       const type = kTypes[path.extname(file)] || 'application/octet-stream';
-      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'}).end(data);
+      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store', ...headers}).end(data);
     });
   });
   return new Promise((resolve, reject) => {

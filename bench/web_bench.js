@@ -1,0 +1,165 @@
+// The web benchmark: our pages against a page written by hand in plain
+// JavaScript (bench/web_peer.html), in one headless Chromium session. Each
+// page runs alone for a while, in turns (ours, the peer, ours, ...), and the
+// benchmark prints for each the renderer processes' CPU time per second and
+// the frame time: each timer callback (our page's setTimeout, the peer's
+// setInterval) timed in the page at the isolated page's clock precision.
+//
+//   node bench/web_bench.js [--seconds=S] [--rounds=N]
+//
+// Needs the web build (cmake --preset web && cmake --build --preset web) and
+// npm ci; scripts/bench --web runs it.
+
+'use strict';
+
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const {serve} = require('../tests/web/support/site_server');
+
+const root = path.resolve(__dirname, '..');
+
+function option(name, fallback) {
+  const prefix = `--${name}=`;
+  const arg = process.argv.slice(2).find((a) => a.startsWith(prefix));
+  if (arg === undefined) return fallback;
+  const value = Number(arg.slice(prefix.length));
+  if (!Number.isFinite(value) || value <= 0) {
+    console.error(`web_bench: --${name} takes a positive number`);
+    process.exit(2);
+  }
+  return value;
+}
+
+// Times every timer callback the page schedules, before the page's own
+// scripts run.
+const kTimeCallbacks = `(() => {
+  window.__frameTimes = [];
+  const wrap = (real) => function(callback, ...rest) {
+    if (typeof callback !== 'function') return real.call(this, callback, ...rest);
+    return real.call(this, function(...args) {
+      const start = performance.now();
+      try { return callback.apply(this, args); } finally { window.__frameTimes.push(performance.now() - start); }
+    }, ...rest);
+  };
+  window.setTimeout = wrap(window.setTimeout);
+  window.setInterval = wrap(window.setInterval);
+})();`;
+
+// The CPU time (user and system) of the renderer processes so far, read
+// from /proc (Chromium's own figure is refreshed too seldom), in seconds.
+const kTicksPerSecond = 100;  // USER_HZ on Linux
+function processCpuSeconds(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / kTicksPerSecond;  // utime, stime
+  } catch {
+    return 0;  // the process has ended
+  }
+}
+
+async function rendererCpuSeconds(cdp) {
+  const {processInfo} = await cdp.send('SystemInfo.getProcessInfo');
+  const cpu = new Map();
+  for (const p of processInfo.filter((info) => info.type === 'renderer')) cpu.set(p.id, processCpuSeconds(p.id));
+  return cpu;
+}
+
+// CPU used between two readings, by the processes alive at the second.
+function cpuBetween(before, after) {
+  let sum = 0;
+  for (const [pid, seconds] of after) sum += seconds - (before.get(pid) || 0);
+  return sum;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length === 0 ? 0 : sorted[Math.floor(sorted.length / 2)];
+}
+
+async function measure(browser, cdp, url, seconds) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 700, height: 600, deviceScaleFactor: 1});
+  await page.evaluateOnNewDocument(kTimeCallbacks);
+  await page.goto(url, {waitUntil: 'load'});
+  await new Promise((done) => setTimeout(done, 1000));  // past the start-up
+  const isolated = await page.evaluate(() => window.crossOriginIsolated);
+  const skip = await page.evaluate(() => window.__frameTimes.length);
+  const cpuBefore = await rendererCpuSeconds(cdp);
+  const before = process.hrtime.bigint();
+  await new Promise((done) => setTimeout(done, seconds * 1000));
+  const cpuAfter = await rendererCpuSeconds(cdp);
+  const elapsed = Number(process.hrtime.bigint() - before) / 1e9;
+  const times = (await page.evaluate(() => window.__frameTimes)).slice(skip);
+  await page.close();
+  return {cpuPerSecond: cpuBetween(cpuBefore, cpuAfter) / elapsed, frames: times, isolated};
+}
+
+async function main() {
+  const seconds = option('seconds', 10);
+  const rounds = option('rounds', 2);
+  const needed = ['build/web/site/Fire.html', 'build/web/site/Emberlux_.wasm', 'node_modules/puppeteer-core/package.json'];
+  for (const file of needed) {
+    if (!fs.existsSync(path.join(root, file))) {
+      console.error(`web_bench: ${file} is missing (cmake --preset web && cmake --build --preset web; npm ci)`);
+      process.exit(2);
+    }
+  }
+  const server = await serve(root, {'Cross-Origin-Opener-Policy': 'same-origin',
+    'Cross-Origin-Embedder-Policy': 'require-corp'});
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-bench-'));
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    userDataDir, args});
+  try {
+    const cdp = await browser.target().createCDPSession();
+    const pages = [['Fire.html', 'build/web/site/Fire.html'], ['Emberlux_.html', 'build/web/site/Emberlux_.html'],
+      ['peer (JS)', 'bench/web_peer.html']];
+    const results = new Map(pages.map(([name]) => [name, {cpu: [], frames: [], isolated: true}]));
+    for (let round = 0; round < rounds; ++round) {
+      for (const [name, file] of pages) {
+        const r = await measure(browser, cdp, server.url + file, seconds);
+        const entry = results.get(name);
+        entry.cpu.push(r.cpuPerSecond);
+        entry.frames.push(...r.frames);
+        entry.isolated = entry.isolated && r.isolated;
+      }
+    }
+    console.log(`Web pages in one headless Chromium session (${rounds} turns of ${seconds} s each, ` +
+                `Chromium ${(await browser.version()).replace(/^[^/]*\//, '')}):`);
+    console.log(`${'page'.padEnd(16)} ${'renderer CPU'.padStart(14)} ${'frames'.padStart(7)} ` +
+                `${'frame median'.padStart(13)} ${'frame mean'.padStart(11)}`);
+    const summary = new Map();
+    for (const [name] of pages) {
+      const {cpu, frames, isolated} = results.get(name);
+      const cpuPerSecond = median(cpu);
+      const frameMedian = median(frames) * 1000;
+      const frameMean = frames.reduce((a, b) => a + b, 0) / Math.max(frames.length, 1) * 1000;
+      summary.set(name, {cpuPerSecond, frameMedian, frameMean});
+      const cpuText = `${(cpuPerSecond * 1000).toFixed(1).padStart(9)} ms/s`;
+      console.log(`${name.padEnd(16)} ${cpuText} ${String(frames.length).padStart(7)} ` +
+                  `${frameMedian.toFixed(0).padStart(10)} us ${frameMean.toFixed(0).padStart(8)} us` +
+                  (isolated ? '' : '  (clock not isolated: 100 us steps)'));
+    }
+    const peer = summary.get('peer (JS)');
+    for (const name of ['Fire.html', 'Emberlux_.html']) {
+      const ours = summary.get(name);
+      console.log(`${name} / peer: renderer CPU ${(ours.cpuPerSecond / peer.cpuPerSecond).toFixed(2)}x, ` +
+                  `frame (mean) ${(ours.frameMean / peer.frameMean).toFixed(2)}x`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(userDataDir, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => {
+  console.error(`web_bench: ${error.message}`);
+  process.exit(1);
+});

@@ -11,6 +11,10 @@
 union SDL_Event;
 struct SDL_Surface;
 
+namespace platform::sdl {
+class WaylandSurface;
+}
+
 struct platform::Form::Impl {
   explicit Impl(Form& owner) : form(owner) {}
 
@@ -21,6 +25,10 @@ struct platform::Form::Impl {
   // Points the device context at the window's current surface, or at the
   // shadow surface when the window's is not 0x00RRGGBB.
   bool AttachSurface();
+  // Wayland: sizes the window to the client area at the output's scale and
+  // points the device context at the picture presented on the window's own
+  // surface.
+  bool AttachWaylandSurface();
   // Re-attaches the surface and fills the client area with the background.
   void ShowBackground();
   void DestroyWindow();
@@ -38,4 +46,6 @@ struct platform::Form::Impl {
   // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
   // surface and presenting copies it across; otherwise null.
   SDL_Surface* shadow = nullptr;
+  // On Wayland the window's picture and its buffers; otherwise null.
+  sdl::WaylandSurface* wayland = nullptr;
 };

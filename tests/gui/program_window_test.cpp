@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_cases.h"
 #include "support/program_under_test.h"
 #include "support/screen_frames.h"
 #include "support/window_checks.h"
@@ -18,22 +19,6 @@ using namespace gui_test;
 
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
-
-struct ProgramCase {
-  const char* name;
-  const char* executable;
-  std::string initialCaption;  // UTF-8
-  FireVariant variant;
-};
-
-void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
-
-std::vector<ProgramCase> ProgramCases() {
-  return {
-      {"Fire", FIRE_EXECUTABLE, "\xE7\x81\xAB\xE7\x84\xB0", FireVariant::Fire},  // 火焰
-      {"Emberlux", EMBERLUX_EXECUTABLE, "Emberlux Press key to quit", FireVariant::Emberlux},
-  };
-}
 
 class ProgramWindow : public testing::TestWithParam<ProgramCase> {};
 

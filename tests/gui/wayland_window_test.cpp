@@ -1,0 +1,177 @@
+// Both programs on Wayland, as a person meets them under a compositor (headless
+// sway) at output scales 1 and 2: the window's size in points and in the
+// output's pixels, its captions, its picture (one of the program's own frames
+// to the bit) and which inputs end it. The same table as the X11 window tests
+// (support/program_cases.h).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/poll.h"
+#include "support/process.h"
+#include "support/program_cases.h"
+#include "support/program_under_test.h"
+#include "support/screen_frames.h"
+#include "support/sway_session.h"
+#include "support/window_checks.h"
+
+namespace {
+
+using namespace gui_test;
+
+constexpr int kClientWidth = 494;  // points: 7410 x 5520 twips at 96 dpi
+constexpr int kClientHeight = 368;
+
+// One sway at a scale and one program on it, its window found.
+struct WaylandProgram {
+  WaylandProgram(const ProgramCase& program, int scale) : session(scale), titles(session) {
+    launch = LaunchTimes::Starting();
+    process = Process::Spawn({program.executable}, session.ProgramEnvironment());
+    WaitUntil(
+        [&] {
+          window = session.WindowOfPid(process.Pid());
+          return window.has_value() || !process.IsRunning();
+        },
+        kProgramTimeout, 10ms);
+    launch.WindowUp();
+  }
+
+  Image Capture() const { return session.Capture(window->content); }
+  bool WaitForFrames() {
+    return WaitUntil([&] {
+      window = session.WindowOfPid(process.Pid());
+      return window && IsFrameTime(window->title);
+    }, kProgramTimeout, 10ms);
+  }
+  int CentreX() const { return window->content.x + window->content.width / 3; }
+  int CentreY() const { return window->content.y + window->content.height / 3; }
+
+  SwaySession session;
+  SwayTitleRecorder titles;
+  LaunchTimes launch;
+  Process process;
+  std::optional<SwayWindow> window;
+};
+
+struct ScaledCase {
+  ProgramCase program;
+  int scale;
+};
+
+void PrintTo(const ScaledCase& c, std::ostream* out) { *out << c.program.name << " at scale " << c.scale; }
+
+std::vector<ScaledCase> ScaledCases() {
+  std::vector<ScaledCase> cases;
+  for (const int scale : {1, 2}) {
+    for (const ProgramCase& program : ProgramCases()) cases.push_back({program, scale});
+  }
+  return cases;
+}
+
+std::string ScaledName(const testing::TestParamInfo<ScaledCase>& info) {
+  return std::string(info.param.program.name) + "Scale" + std::to_string(info.param.scale);
+}
+
+class WaylandWindow : public testing::TestWithParam<ScaledCase> {};
+
+TEST_P(WaylandWindow, CaptionReadsItsStartCaptionUntilTheFirstFrameThenOnlyDigits) {
+  WaylandProgram program(GetParam().program, GetParam().scale);
+  ASSERT_TRUE(program.window) << "no window";
+  const std::vector<std::string> titles = program.titles.WaitForTitles(program.process.Pid(), 3, kProgramTimeout);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles.front(), GetParam().program.initialCaption);
+  for (std::size_t i = 1; i < titles.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(titles[i])) << titles[i];
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+// 494 x 368 points, whose pixels at scale s are 494 s x 368 s: the twips at
+// 96 s dpi. The picture is one of the program's frames at that size.
+TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
+  const int scale = GetParam().scale;
+  WaylandProgram program(GetParam().program, scale);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  EXPECT_TRUE(program.window->floating);
+  ASSERT_EQ(program.window->content.width, kClientWidth);
+  ASSERT_EQ(program.window->content.height, kClientHeight);
+  const Image shot = program.Capture();
+  ASSERT_EQ(shot.width, kClientWidth * scale);
+  ASSERT_EQ(shot.height, kClientHeight * scale);
+  EXPECT_TRUE(ShowsOneOfItsFrames([&] { return program.Capture(); }, GetParam().program.variant,
+                                  kClientWidth * scale, kClientHeight * scale, program.launch, kProgramTimeout));
+  EXPECT_TRUE(UnwrittenBorderIsBlack(program.Capture()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
+
+// Inputs, each on both programs at both scales: the ones that end a program
+// end it with status 0, the others leave it running and drawing.
+enum class Input { Click, DoubleClick, Close, Keys };
+
+struct InputCase {
+  const char* name;
+  Input input;
+};
+
+class WaylandInput : public testing::TestWithParam<std::tuple<ScaledCase, InputCase>> {};
+
+bool Ends(const ProgramCase& program, Input input) {
+  switch (input) {
+    case Input::Click: return program.ending == Ending::Click;
+    case Input::DoubleClick: return true;  // its first click, or the double-click
+    case Input::Close: return true;  // what the compositor asks, like Alt+F4 on Windows
+    case Input::Keys: return false;
+  }
+  return false;
+}
+
+TEST_P(WaylandInput, EndsTheProgramOnlyWhereItShould) {
+  const auto& [scaled, input] = GetParam();
+  WaylandProgram program(scaled.program, scaled.scale);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  switch (input.input) {
+    case Input::Click: ASSERT_TRUE(program.session.ClickAt(program.CentreX(), program.CentreY())); break;
+    case Input::DoubleClick: ASSERT_TRUE(program.session.DoubleClickAt(program.CentreX(), program.CentreY())); break;
+    case Input::Close: ASSERT_TRUE(program.session.Close(program.window->id)); break;
+    case Input::Keys:
+      for (const char* key : {"q", "Escape", "Return", "space"}) ASSERT_TRUE(program.session.Key(key));
+      break;
+  }
+  if (Ends(scaled.program, input.input)) {
+    const auto status = program.process.WaitForExit(kProgramTimeout);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    return;
+  }
+  // Two changes of the picture after the input: the loop has handled it and
+  // gone on drawing.
+  for (int i = 0; i < 2; ++i) {
+    const Image before = program.Capture();
+    ASSERT_TRUE(WaitUntil([&] {
+      const Image now = program.Capture();
+      return !now.Empty() && now.pixels != before.pixels;
+    }, kProgramTimeout, 10ms));
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+  EXPECT_TRUE(program.session.WindowOfPid(program.process.Pid()).has_value());
+}
+
+std::vector<InputCase> InputCases() {
+  return {{"Click", Input::Click}, {"DoubleClick", Input::DoubleClick}, {"CloseRequest", Input::Close},
+          {"Keys", Input::Keys}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandInput, testing::Combine(testing::ValuesIn(ScaledCases()),
+                                                                  testing::ValuesIn(InputCases())),
+                         [](const auto& param) {
+                           return ScaledName({std::get<0>(param.param), param.index}) + std::get<1>(param.param).name;
+                         });
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include "support/screen_frames.h"
 #include "support/sway_session.h"
 #include "support/window_checks.h"
+#include "support/x_display.h"
+#include "support/xvfb_server.h"
 
 namespace {
 
@@ -119,6 +121,8 @@ struct InputCase {
   Input input;
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
 class WaylandInput : public testing::TestWithParam<std::tuple<ScaledCase, InputCase>> {};
 
 bool Ends(const ProgramCase& program, Input input) {
@@ -172,6 +176,46 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandInput, testing::Combine(testing::Value
                                                                   testing::ValuesIn(InputCases())),
                          [](const auto& param) {
                            return ScaledName({std::get<0>(param.param), param.index}) + std::get<1>(param.param).name;
+                         });
+
+// Where both an X server (XWayland) and a compositor are named, the program
+// opens its window on the compositor; SDL_VIDEODRIVER, where set, decides.
+struct DriverCase {
+  const char* name;
+  const char* videoDriver;  // SDL_VIDEODRIVER, or empty
+  bool onWayland;
+};
+
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+
+class DriverChoice : public testing::TestWithParam<std::tuple<ProgramCase, DriverCase>> {};
+
+TEST_P(DriverChoice, BothDesktopsSetTheWindowGoesWhereItShould) {
+  const auto& [program, driver] = GetParam();
+  SwaySession session;
+  XvfbServer server;
+  XDisplay display(server.Display());
+  Environment environment = session.ProgramEnvironment();
+  environment.emplace_back("DISPLAY", server.Display());
+  environment.emplace_back("SDL_VIDEODRIVER", driver.videoDriver);
+  Process process = Process::Spawn({program.executable}, environment);
+  if (driver.onWayland) {
+    ASSERT_TRUE(WaitUntil([&] { return session.WindowOfPid(process.Pid()).has_value(); }, kProgramTimeout, 10ms));
+    EXPECT_FALSE(display.WaitForWindowOfPid(process.Pid(), 200ms).has_value());
+  } else {
+    ASSERT_TRUE(display.WaitForWindowOfPid(process.Pid(), kProgramTimeout).has_value());
+    EXPECT_FALSE(session.WindowOfPid(process.Pid()).has_value());
+  }
+  EXPECT_TRUE(process.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DriverChoice,
+                         testing::Combine(testing::ValuesIn(ProgramCases()),
+                                          testing::Values(DriverCase{"Unset", "", true},
+                                                          DriverCase{"X11Named", "x11", false},
+                                                          DriverCase{"WaylandNamed", "wayland", true})),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
                          });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/sdl/error_report.h"
+#include "platform/sdl/wayland_messages.h"
 #include "platform/sdl/x11_connection.h"
 
 namespace {
@@ -60,20 +61,34 @@ std::string NoDesktopReason(const std::string& drivers) {
   if (wayland != nullptr) {
     reason += reason.empty() ? "" : ", and ";
     reason += std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
+    // libwayland looks for a relative name there.
+    if (*wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
+      reason += " (XDG_RUNTIME_DIR is not set)";
+    }
   }
   return reason;
 }
 
 }  // namespace
 
-bool platform::sdl::IsX11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
-bool platform::sdl::IsWayland() { return std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0; }
+bool platform::sdl::IsX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool platform::sdl::IsWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
 
 bool platform::sdl::OpenDisplay() {
+  HoldWaylandMessages();
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (named == nullptr || *named == '\0') {
     const std::string drivers = DesktopDrivers();
-    if (drivers.empty() || SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) != SDL_TRUE ||
+    // Above SDL_VIDEODRIVER, which may be set but empty.
+    if (drivers.empty() ||
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE ||
         SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ReportError("cannot open the display: %s", NoDesktopReason(drivers).c_str());
       return false;
@@ -85,5 +100,6 @@ bool platform::sdl::OpenDisplay() {
   if (IsX11()) {
     ReportLostX11Connection();
   }
+  ReportWaylandMessages();
   return true;
 }

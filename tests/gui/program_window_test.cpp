@@ -52,4 +52,36 @@ TEST_P(ProgramWindow, PictureIsOneOfItsFramesToTheBit) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, testing::ValuesIn(ProgramCases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
+// At the desktop's DPI (Xft.dpi) the 7410 x 5520 twips are more pixels; with
+// no window manager to move it, the window is where the program put it,
+// centred, and the picture is one of its frames at that size.
+struct DpiCase {
+  const char* name;
+  const char* resources;
+  int width;
+  int height;
+};
+
+void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
+
+class ProgramWindowAtDpi : public testing::TestWithParam<std::tuple<ProgramCase, DpiCase>> {};
+
+TEST_P(ProgramWindowAtDpi, IsCentredAtItsSizeAndShowsOneOfItsFramesThere) {
+  const auto& [program, dpi] = GetParam();
+  ProgramUnderTest under({program.executable}, {false, dpi.resources});
+  ASSERT_TRUE(under.FindWindow()) << "no window";
+  ASSERT_TRUE(under.WaitForFrames());
+  ASSERT_NO_FATAL_FAILURE(ExpectFixedCentredClient(under.display, under.window, dpi.width, dpi.height));
+  EXPECT_TRUE(ShowsOneOfItsFrames(under.display, under.window, program.variant, under.launch, kProgramTimeout));
+  EXPECT_TRUE(UnwrittenBorderIsBlack(under.display.Capture(under.window)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindowAtDpi,
+                         testing::Combine(testing::ValuesIn(ProgramCases()),
+                                          testing::Values(DpiCase{"Dpi120", "Xft.dpi:\t120\n", 618, 460},
+                                                          DpiCase{"Dpi144", "Xft.dpi:\t144\n", 741, 552})),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                         });
+
 }  // namespace

@@ -69,7 +69,11 @@ std::string NoDesktopReason(const std::string& drivers) {
   return reason;
 }
 
+bool ranOnWayland = false;
+
 }  // namespace
+
+bool platform::sdl::RanOnWayland() { return ranOnWayland; }
 
 bool platform::sdl::IsX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -101,5 +105,6 @@ bool platform::sdl::OpenDisplay() {
     ReportLostX11Connection();
   }
   ReportWaylandMessages();
+  ranOnWayland = IsWayland();
   return true;
 }

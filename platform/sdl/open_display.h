@@ -13,5 +13,7 @@ bool OpenDisplay();
 // Wayland-only parts of the backend are chosen by these at run time.
 bool IsX11();
 bool IsWayland();
+// Whether OpenDisplay started the wayland driver, also after SDL has quit.
+bool RanOnWayland();
 
 }  // namespace platform::sdl

@@ -12,7 +12,7 @@ namespace {
 
 void Drop(const char*, va_list) {}
 
-void Report(const char* format, va_list arguments) {
+__attribute__((format(printf, 1, 0))) void Report(const char* format, va_list arguments) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, arguments);
   const std::size_t length = std::strlen(text);

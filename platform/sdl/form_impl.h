@@ -29,6 +29,8 @@ struct platform::Form::Impl {
   // points the device context at the picture presented on the window's own
   // surface.
   bool AttachWaylandSurface();
+  // Wayland, once shown: asks the compositor to keep the window's size.
+  void KeepWaylandSize();
   // Re-attaches the surface and fills the client area with the background.
   void ShowBackground();
   void DestroyWindow();

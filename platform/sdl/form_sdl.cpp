@@ -25,6 +25,9 @@ void Form::Show() {
     return;
   }
   SDL_ShowWindow(impl_->handle.window);
+  if (impl_->wayland != nullptr) {
+    impl_->KeepWaylandSize();
+  }
   // Showing can re-create the surface.
   impl_->ShowBackground();
 }

@@ -51,3 +51,13 @@ bool platform::Form::Impl::AttachWaylandSurface() {
   dc.height = clientHeight;
   return true;
 }
+
+// SDL sends a fixed-size window's minimum and maximum size (both its size)
+// only when asked after the toplevel exists, which is once it is shown.
+void platform::Form::Impl::KeepWaylandSize() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(handle.window, &width, &height);
+  SDL_SetWindowMinimumSize(handle.window, width, height);
+  SDL_SetWindowMaximumSize(handle.window, width, height);
+}

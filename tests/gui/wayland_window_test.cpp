@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <regex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +33,15 @@ constexpr int kClientHeight = 368;
 
 // One sway at a scale and one program on it, its window found.
 struct WaylandProgram {
-  WaylandProgram(const ProgramCase& program, int scale) : session(scale), titles(session) {
+  // `extra`: more environment for the program; `errors`: a file for its stderr.
+  WaylandProgram(const ProgramCase& program, int scale, const Environment& extra = {}, std::FILE* errors = nullptr)
+      : session(scale), titles(session) {
     launch = LaunchTimes::Starting();
-    process = Process::Spawn({program.executable}, session.ProgramEnvironment());
+    Environment environment = session.ProgramEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<std::pair<int, int>> keep;
+    if (errors != nullptr) keep.emplace_back(fileno(errors), 2);
+    process = Process::Spawn({program.executable}, environment, keep);
     WaitUntil(
         [&] {
           window = session.WindowOfPid(process.Pid());
@@ -109,6 +117,29 @@ TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
   EXPECT_TRUE(ShowsOneOfItsFrames([&] { return program.Capture(); }, GetParam().program.variant,
                                   kClientWidth * scale, kClientHeight * scale, program.launch, kProgramTimeout));
   EXPECT_TRUE(UnwrittenBorderIsBlack(program.Capture()));
+}
+
+// What the program asks of the compositor, from libwayland's own log of the
+// requests (WAYLAND_DEBUG=client): a toplevel whose minimum and maximum size
+// are its size in points, whatever the scale. (sway's own resize command
+// does not heed them, so the window's geometry cannot show it.)
+TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  std::string log;
+  std::rewind(errors.get());
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  const std::regex request("xdg_toplevel@[0-9]+\\.set_(min|max)_size\\(([0-9]+), ([0-9]+)\\)");
+  std::map<std::string, std::string> last;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
+    last[(*it)[1]] = (*it)[2].str() + "x" + (*it)[3].str();
+  }
+  EXPECT_EQ(last["min"], "494x368");
+  EXPECT_EQ(last["max"], "494x368");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);

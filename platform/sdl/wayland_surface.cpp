@@ -7,7 +7,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/sdl/error_report.h"
 
 namespace platform::sdl {
 
@@ -73,7 +76,17 @@ bool WaylandSurface::BindSharedMemory() {
   return shm_ != nullptr;
 }
 
+void WaylandSurface::EndIfDisconnected() const {
+  if (wl_display_get_error(display_) == 0) {
+    return;
+  }
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  ReportError("lost the connection to the display %s", name != nullptr && *name != '\0' ? name : "wayland-0");
+  std::exit(1);
+}
+
 WaylandSurface::~WaylandSurface() {
+  EndIfDisconnected();
   for (Buffer* buffer : buffers_) {
     wl_buffer_destroy(buffer->buffer);
     munmap(buffer->pixels, pixels_.size() * 4);
@@ -140,6 +153,7 @@ WaylandSurface::Buffer* WaylandSurface::FreeBuffer() {
 }
 
 void WaylandSurface::Present(int x, int y, int width, int height) {
+  EndIfDisconnected();
   Buffer* buffer = FreeBuffer();
   if (buffer == nullptr) {
     return;

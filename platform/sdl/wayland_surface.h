@@ -41,6 +41,12 @@ class WaylandSurface {
   // be made.
   void Present(int x, int y, int width, int height);
 
+  // A lost connection to the compositor ends the program, as on X11: one
+  // line naming the program and the display ("Fire: lost the connection to
+  // the display wayland-0") and status 1. Checked at each present and when
+  // the window goes (SDL turns the loss into a quit event).
+  void EndIfDisconnected() const;
+
  private:
   struct Buffer {
     WaylandSurface* owner = nullptr;

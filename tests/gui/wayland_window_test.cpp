@@ -249,6 +249,31 @@ INSTANTIATE_TEST_SUITE_P(Programs, DriverChoice,
                            return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
                          });
 
+// As on X11: a program whose compositor goes away says so in one line and
+// ends with status 1.
+class WaylandGoesAway : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandGoesAway, SaysSoInOneLineAndEndsWithStatusOne) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam(), 1, {}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const std::string socket = program.session.Socket();
+  program.session.Stop();
+  const auto status = program.process.WaitForExit(kProgramTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running without its compositor";
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  std::rewind(errors.get());
+  char text[512] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, errors.get());
+  const std::string name = std::string(GetParam().executable).substr(std::string(GetParam().executable).rfind('/') + 1);
+  EXPECT_EQ(std::string(text, got), name + ": lost the connection to the display " + socket + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
 // Where SDL can show no message box (on Wayland it needs zenity, which the
 // test session lacks), Emberlux_'s start-up failure is one line on stderr and
 // the program ends as after the box.

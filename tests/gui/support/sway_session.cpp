@@ -166,8 +166,10 @@ SwaySession::SwaySession(int scale, std::chrono::milliseconds timeout) : scale_(
   }
 }
 
+void SwaySession::Stop() { sway_.Stop(SIGTERM, std::chrono::seconds(3)); }
+
 SwaySession::~SwaySession() {
-  sway_.Stop(SIGTERM, std::chrono::seconds(3));
+  Stop();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }

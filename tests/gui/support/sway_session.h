@@ -38,7 +38,13 @@ class SwaySession {
   SwaySession& operator=(const SwaySession&) = delete;
   ~SwaySession();
 
+  // Ends sway; its clients lose their connection, as when a compositor goes
+  // away under them.
+  void Stop();
+
   int Scale() const { return scale_; }
+  // WAYLAND_DISPLAY: the socket's name in the session's runtime folder.
+  const std::string& Socket() const { return socket_; }
   // The output layout in points: 1024 x 768 divided by the scale.
   Rect Layout() const;
   // WAYLAND_DISPLAY and XDG_RUNTIME_DIR for a program on this compositor, no

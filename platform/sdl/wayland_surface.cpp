@@ -163,7 +163,13 @@ void WaylandSurface::Present(int x, int y, int width, int height) {
   buffer->busy = true;
   wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
-  wl_surface_damage_buffer(surface_, x, y, width, height);
+  // Damage in buffer pixels needs wl_surface version 4; before it, in points.
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(surface_, x, y, width, height);
+  } else {
+    wl_surface_damage(surface_, x / scale_, y / scale_, (x + width + scale_ - 1) / scale_ - x / scale_,
+                      (y + height + scale_ - 1) / scale_ - y / scale_);
+  }
   wl_surface_commit(surface_);
   wl_display_flush(display_);
 }

@@ -164,9 +164,48 @@ SwaySession::SwaySession(int scale, std::chrono::milliseconds timeout) : scale_(
     std::filesystem::remove_all(folder_);
     throw std::runtime_error("sway did not start");
   }
+  StartPointer();
 }
 
-void SwaySession::Stop() { sway_.Stop(SIGTERM, std::chrono::seconds(3)); }
+void SwaySession::StartPointer() {
+  // A pointer that has died answers a write with EPIPE, not with the end of
+  // the test.
+  signal(SIGPIPE, SIG_IGN);
+  Pipe in;
+  Pipe out;
+  pointer_ = Process::Spawn({WAYLAND_POINTER_EXECUTABLE}, ProgramEnvironment(), {{in.read, 0}, {out.write, 1}});
+  close(in.read);
+  out.CloseWrite();
+  pointerIn_ = in.write;
+  pointerOut_ = out.read;
+  std::string answer;
+  WaitUntil([&] {
+    ReadAvailable(pointerOut_, answer, 20);
+    return answer.find('\n') != std::string::npos;
+  }, kClientTimeout, 1ms);
+  if (answer != "ready\n") {
+    throw std::runtime_error("the virtual pointer did not start: " + answer);
+  }
+  // The headless output draws the cursor into its pictures: it waits in the
+  // layout's last point, where no centred window reaches.
+  const Rect layout = Layout();
+  if (!Pointer({"move", std::to_string(layout.width - 1), std::to_string(layout.height - 1),
+                std::to_string(layout.width), std::to_string(layout.height)})) {
+    throw std::runtime_error("the virtual pointer does not move");
+  }
+}
+
+void SwaySession::Stop() {
+  if (pointerIn_ >= 0) {
+    close(pointerIn_);  // end of input: the pointer goes
+    pointerIn_ = -1;
+    pointer_.WaitForExit(std::chrono::seconds(2));
+    pointer_.Stop(SIGTERM, std::chrono::seconds(1));
+    close(pointerOut_);
+    pointerOut_ = -1;
+  }
+  sway_.Stop(SIGTERM, std::chrono::seconds(3));
+}
 
 SwaySession::~SwaySession() {
   Stop();
@@ -230,9 +269,17 @@ Image SwaySession::Capture(const Rect& points) const {
 }
 
 bool SwaySession::Pointer(const std::vector<std::string>& steps) const {
-  std::vector<std::string> argv{WAYLAND_POINTER_EXECUTABLE};
-  argv.insert(argv.end(), steps.begin(), steps.end());
-  return Output(argv).has_value();
+  if (pointerIn_ < 0) return false;
+  std::string line;
+  for (const std::string& step : steps) line += step + " ";
+  line.back() = '\n';
+  if (write(pointerIn_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+  std::string answer;
+  WaitUntil([&] {
+    ReadAvailable(pointerOut_, answer, 20);
+    return answer.find('\n') != std::string::npos;
+  }, kClientTimeout, 1ms);
+  return answer == "ok\n";
 }
 
 bool SwaySession::ClickAt(int x, int y) const {

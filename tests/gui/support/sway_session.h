@@ -73,11 +73,17 @@ class SwaySession {
 
  private:
   bool Pointer(const std::vector<std::string>& steps) const;
+  void StartPointer();
   int scale_;
   std::filesystem::path folder_;  // HOME of sway; run/ is its XDG_RUNTIME_DIR
   std::string socket_;            // WAYLAND_DISPLAY
   std::string ipcSocket_;         // SWAYSOCK
   Process sway_;
+  // The virtual pointer, there from the start so that every program finds it
+  // on the seat, driven one line of steps at a time.
+  Process pointer_;
+  int pointerIn_ = -1;
+  int pointerOut_ = -1;
 };
 
 // Records every title a window shows, in order, from sway's window events

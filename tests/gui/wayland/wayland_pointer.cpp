@@ -1,13 +1,16 @@
 // wayland-pointer: a pointer for a wlroots compositor that has none (headless
 // sway), so that the window tests can click. It adds a virtual pointer to the
-// seat (wlr-virtual-pointer-unstable-v1), plays the steps given as arguments
-// and removes it:
+// seat (wlr-virtual-pointer-unstable-v1) and plays steps:
 //   move X Y W H   the pointer to (X, Y) of a W x H output layout (points)
 //   press | release | click   the left button
 //   sleep MS       a pause
-// Before the first step it waits until clients have had time to take the new
-// pointer (the seat gains it only now). Exit status 0 once every step has
-// reached the compositor; 1, with a message, when it has no such protocol.
+// Steps given as arguments are played once, after a pause in which clients
+// can take the new pointer (the seat gains it only now). Without arguments it
+// prints "ready" once the pointer exists, then plays each line of standard
+// input and answers "ok" (or "error") once its steps have reached the
+// compositor, until end of input: started before the program under test,
+// the pointer is there when the program binds the seat. Exit status 0; 1,
+// with a message, when the compositor has no such protocol; 2 for a bad step.
 
 #include <wayland-client.h>
 
@@ -17,7 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <iostream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -48,15 +54,16 @@ std::uint32_t Now() {
   return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool Number(const char* text, std::uint32_t& value) {
+bool Number(const std::string& text, std::uint32_t& value) {
   char* end = nullptr;
-  const unsigned long parsed = std::strtoul(text, &end, 10);
+  const unsigned long parsed = std::strtoul(text.c_str(), &end, 10);
   value = static_cast<std::uint32_t>(parsed);
-  return end != text && *end == '\0' && parsed <= 0xFFFFFFFFUL;
+  return !text.empty() && text[0] != '-' && *end == '\0' && parsed <= 0xFFFFFFFFUL;
 }
 
-int Usage(const char* step) {
-  std::fprintf(stderr, "wayland-pointer: bad step '%s' (move X Y W H, press, release, click, sleep MS)\n", step);
+int Usage(const std::string& step) {
+  std::fprintf(stderr, "wayland-pointer: bad step '%s' (move X Y W H, press, release, click, sleep MS)\n",
+               step.c_str());
   return 2;
 }
 
@@ -65,6 +72,39 @@ void Button(wl_display* display, zwlr_virtual_pointer_v1* pointer, bool pressed)
                                  pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
   zwlr_virtual_pointer_v1_frame(pointer);
   wl_display_roundtrip(display);
+}
+
+// Plays the steps; 0, or the status of a bad step (nothing after it is played).
+int Play(wl_display* display, zwlr_virtual_pointer_v1* pointer, const std::vector<std::string>& steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string& step = steps[i];
+    if (step == "move" && i + 4 < steps.size()) {
+      std::uint32_t v[4];
+      for (std::size_t k = 0; k < 4; ++k) {
+        if (!Number(steps[i + 1 + k], v[k])) {
+          return Usage(steps[i + 1 + k]);
+        }
+      }
+      i += 4;
+      zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), v[0], v[1], v[2], v[3]);
+      zwlr_virtual_pointer_v1_frame(pointer);
+      wl_display_roundtrip(display);
+    } else if (step == "press" || step == "release") {
+      Button(display, pointer, step == "press");
+    } else if (step == "click") {
+      Button(display, pointer, true);
+      Button(display, pointer, false);
+    } else if (step == "sleep" && i + 1 < steps.size()) {
+      std::uint32_t ms = 0;
+      if (!Number(steps[++i], ms)) {
+        return Usage(steps[i]);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    } else {
+      return Usage(step);
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -86,35 +126,19 @@ int main(int argc, char** argv) {
   }
   zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.manager, globals.seat);
   wl_display_roundtrip(display);
-  std::this_thread::sleep_for(kSettle);
 
   int status = 0;
-  for (int i = 1; i < argc && status == 0; ++i) {
-    const std::string step = argv[i];
-    if (step == "move" && i + 4 < argc) {
-      std::uint32_t v[4];
-      for (int k = 0; k < 4; ++k) {
-        if (!Number(argv[i + 1 + k], v[k])) {
-          return Usage(argv[i + 1 + k]);
-        }
-      }
-      i += 4;
-      zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), v[0], v[1], v[2], v[3]);
-      zwlr_virtual_pointer_v1_frame(pointer);
-      wl_display_roundtrip(display);
-    } else if (step == "press" || step == "release") {
-      Button(display, pointer, step == "press");
-    } else if (step == "click") {
-      Button(display, pointer, true);
-      Button(display, pointer, false);
-    } else if (step == "sleep" && i + 1 < argc) {
-      std::uint32_t ms = 0;
-      if (!Number(argv[++i], ms)) {
-        return Usage(argv[i]);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    } else {
-      status = Usage(argv[i]);
+  if (argc > 1) {
+    std::this_thread::sleep_for(kSettle);
+    status = Play(display, pointer, std::vector<std::string>(argv + 1, argv + argc));
+  } else {
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      std::istringstream words(line);
+      std::vector<std::string> steps;
+      for (std::string word; words >> word;) steps.push_back(word);
+      std::cout << (Play(display, pointer, steps) == 0 ? "ok" : "error") << std::endl;
     }
   }
   // The last events reach the clients before the pointer goes.

@@ -42,8 +42,8 @@ struct Pipe {
   }
 };
 
-// Reads what is there on `fd` within `timeout` (until end of file, or until
-// nothing more arrives when `untilEnd` is false).
+// Appends what one read from `fd` gives once it is readable within
+// `timeoutMs`; false when nothing came (time up, end of file or an error).
 bool ReadAvailable(int fd, std::string& text, int timeoutMs) {
   pollfd wait{fd, POLLIN, 0};
   if (poll(&wait, 1, timeoutMs) <= 0) {
@@ -58,8 +58,8 @@ bool ReadAvailable(int fd, std::string& text, int timeoutMs) {
   return true;
 }
 
-// The accounts a compositor runs as: the test's own, or under root the
-// unprivileged one (sway will not run as root).
+// The account sway runs as under root (it will not run as root); nothing when
+// the test is not root and sway runs as the test's own user.
 std::optional<passwd> Unprivileged() {
   if (geteuid() != 0) {
     return std::nullopt;
@@ -72,6 +72,7 @@ std::optional<passwd> Unprivileged() {
   return *user;
 }
 
+// The first container of `pid` in sway's tree below `node`.
 void FindWindow(const nlohmann::json& node, pid_t pid, bool floating, std::optional<SwayWindow>& found) {
   if (found) return;
   if (node.contains("pid") && node["pid"].is_number() && node["pid"].get<pid_t>() == pid) {

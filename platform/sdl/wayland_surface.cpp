@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -163,12 +164,11 @@ void WaylandSurface::Present(int x, int y, int width, int height) {
   buffer->busy = true;
   wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
-  // Damage in buffer pixels needs wl_surface version 4; before it, in points.
+  // Damage in buffer pixels needs wl_surface version 4; before it, all of it.
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
     wl_surface_damage_buffer(surface_, x, y, width, height);
   } else {
-    wl_surface_damage(surface_, x / scale_, y / scale_, (x + width + scale_ - 1) / scale_ - x / scale_,
-                      (y + height + scale_ - 1) / scale_ - y / scale_);
+    wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
   }
   wl_surface_commit(surface_);
   wl_display_flush(display_);

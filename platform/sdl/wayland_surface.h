@@ -24,7 +24,8 @@ namespace platform::sdl {
 class WaylandSurface {
  public:
   // For a window of SDL's wayland driver whose surface is `width` x
-  // `height` buffer pixels at `scale` buffer pixels per point. Returns null
+  // `height` buffer pixels at buffer scale `scale` (1 where SDL maps the
+  // buffer onto the window with a viewport). Returns null
   // (with the reason in SDL_GetError) when the compositor offers no shared
   // memory or the window is not a Wayland one.
   static WaylandSurface* Create(SDL_Window* window, int width, int height, int scale);

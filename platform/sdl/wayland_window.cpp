@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/wayland_surface.h"
 #include "platform/twips.h"
@@ -21,26 +23,36 @@ int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
 }  // namespace
 
-// The window was made in points at 96 dpi. SDL gives a high-DPI window as
-// many buffer pixels per point as the output's (integer) scale; the twips
-// become pixels at 96 x scale dpi, and the window is as many points as holds
-// them.
+// The window was made in points at 96 dpi. SDL gives a high-DPI window's
+// surface the output's pixels: at an integer scale k, k pixels per point
+// (buffer scale k); at a fractional one (sway's 1.5) the points times the
+// scale, rounded, which SDL maps onto the points with a viewport (buffer
+// scale 1), so the buffers must be exactly that size. The twips become pixels
+// at 96 dpi times the scale.
 bool platform::Form::Impl::AttachWaylandSurface() {
-  int points = 0;
-  int pixels = 0;
-  int unused = 0;
-  SDL_GetWindowSize(handle.window, &points, &unused);
-  SDL_GetWindowSizeInPixels(handle.window, &pixels, &unused);
-  const int scale = points > 0 && pixels >= points ? pixels / points : 1;
+  int pointsWide = 0;
+  int pointsHigh = 0;
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  SDL_GetWindowSize(handle.window, &pointsWide, &pointsHigh);
+  SDL_GetWindowSizeInPixels(handle.window, &pixelsWide, &pixelsHigh);
   const FormProperties& properties = form.Properties();
-  const double dpi = kStandardDpi * scale;
-  clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
-  clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
-  const int widthPoints = CeilDiv(clientWidth, scale);
-  const int heightPoints = CeilDiv(clientHeight, scale);
-  SDL_SetWindowSize(handle.window, widthPoints, heightPoints);
-
-  wayland = sdl::WaylandSurface::Create(handle.window, widthPoints * scale, heightPoints * scale, scale);
+  const bool whole = pointsWide > 0 && pointsHigh > 0 && pixelsWide % pointsWide == 0 &&
+                     pixelsHigh % pointsHigh == 0 && pixelsWide / pointsWide == pixelsHigh / pointsHigh;
+  if (whole) {
+    const int scale = pixelsWide / pointsWide;
+    clientWidth = TwipsToPixels(properties.clientWidthTwips, kStandardDpi * scale);
+    clientHeight = TwipsToPixels(properties.clientHeightTwips, kStandardDpi * scale);
+    const int widthPoints = CeilDiv(clientWidth, scale);
+    const int heightPoints = CeilDiv(clientHeight, scale);
+    SDL_SetWindowSize(handle.window, widthPoints, heightPoints);
+    wayland = sdl::WaylandSurface::Create(handle.window, widthPoints * scale, heightPoints * scale, scale);
+  } else {
+    const double scale = static_cast<double>(pixelsWide) / pointsWide;
+    clientWidth = std::min(TwipsToPixels(properties.clientWidthTwips, kStandardDpi * scale), pixelsWide);
+    clientHeight = std::min(TwipsToPixels(properties.clientHeightTwips, kStandardDpi * scale), pixelsHigh);
+    wayland = sdl::WaylandSurface::Create(handle.window, pixelsWide, pixelsHigh, 1);
+  }
   if (wayland == nullptr) {
     return false;
   }

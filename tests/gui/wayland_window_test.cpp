@@ -34,7 +34,8 @@ constexpr int kClientHeight = 368;
 // One sway at a scale and one program on it, its window found.
 struct WaylandProgram {
   // `extra`: more environment for the program; `errors`: a file for its stderr.
-  WaylandProgram(const ProgramCase& program, int scale, const Environment& extra = {}, std::FILE* errors = nullptr)
+  WaylandProgram(const ProgramCase& program, double scale, const Environment& extra = {},
+                 std::FILE* errors = nullptr)
       : session(scale), titles(session) {
     launch = LaunchTimes::Starting();
     Environment environment = session.ProgramEnvironment();
@@ -143,6 +144,46 @@ TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
+
+// At a fractional output scale (sway's 1.5) SDL maps the surface's buffer
+// onto the window's 494 x 368 points with a viewport whose source is the
+// window's size in pixels: every buffer the program attaches must be exactly
+// that large (a larger source than the buffer is a protocol error), and it
+// draws on. The compositor resamples the picture, so its pixels are not
+// compared.
+class WaylandFractionalScale : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam(), 1.5, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  EXPECT_EQ(program.window->content.width, kClientWidth);
+  EXPECT_EQ(program.window->content.height, kClientHeight);
+  std::string log;
+  std::rewind(errors.get());
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  std::smatch source;
+  std::string sourceSize;
+  const std::regex setSource("wp_viewport@[0-9]+\\.set_source\\([0-9.]+, [0-9.]+, ([0-9]+)\\.0+, ([0-9]+)\\.0+\\)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), setSource); it != std::sregex_iterator(); ++it) {
+    sourceSize = (*it)[1].str() + "x" + (*it)[2].str();
+  }
+  ASSERT_FALSE(sourceSize.empty()) << "no viewport: is the scale fractional?";
+  const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
+  int buffers = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
+    ++buffers;
+    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
+  }
+  EXPECT_GE(buffers, 1);
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // Inputs, each on both programs at both scales: the ones that end a program
 // end it with status 0, the others leave it running and drawing.

@@ -115,7 +115,7 @@ Image DecodePpm(const std::string& data) {
 
 }  // namespace
 
-SwaySession::SwaySession(int scale, std::chrono::milliseconds timeout) : scale_(scale) {
+SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout) : scale_(scale) {
   const std::optional<passwd> user = Unprivileged();
   std::string pattern = (std::filesystem::temp_directory_path() / "fire-sway-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
@@ -127,7 +127,7 @@ SwaySession::SwaySession(int scale, std::chrono::milliseconds timeout) : scale_(
   std::filesystem::permissions(run, std::filesystem::perms::owner_all);
   const auto config = folder_ / "config";
   std::ofstream(config) << "output HEADLESS-1 resolution " << kOutputWidth << "x" << kOutputHeight << " scale "
-                        << scale << "\n"
+                        << scale_ << "\n"
                         << "xwayland disable\n"
                         << "for_window [title=\".*\"] floating enable\n";
   if (user) {
@@ -214,7 +214,10 @@ SwaySession::~SwaySession() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-Rect SwaySession::Layout() const { return {0, 0, kOutputWidth / scale_, kOutputHeight / scale_}; }
+// sway rounds the layout's points down.
+Rect SwaySession::Layout() const {
+  return {0, 0, static_cast<int>(kOutputWidth / scale_), static_cast<int>(kOutputHeight / scale_)};
+}
 
 Environment SwaySession::ProgramEnvironment() const {
   // In the sanitize build: SDL's wayland driver loads Mesa's EGL, whose

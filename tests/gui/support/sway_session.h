@@ -33,7 +33,7 @@ class SwaySession {
  public:
   // Starts sway and waits until its Wayland and IPC sockets answer. Throws
   // std::runtime_error when it does not come up.
-  explicit SwaySession(int scale = 1, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  explicit SwaySession(double scale = 1, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
   ~SwaySession();
@@ -42,10 +42,11 @@ class SwaySession {
   // away under them.
   void Stop();
 
-  int Scale() const { return scale_; }
+  double Scale() const { return scale_; }
   // WAYLAND_DISPLAY: the socket's name in the session's runtime folder.
   const std::string& Socket() const { return socket_; }
-  // The output layout in points: 1024 x 768 divided by the scale.
+  // The output layout in points: 1024 x 768 divided by the scale (a
+  // fractional one such as 1.5 is the compositor's; its clients see 2).
   Rect Layout() const;
   // WAYLAND_DISPLAY and XDG_RUNTIME_DIR for a program on this compositor, no
   // X display (so the program cannot fall back to one) and no session bus.
@@ -74,7 +75,7 @@ class SwaySession {
  private:
   bool Pointer(const std::vector<std::string>& steps) const;
   void StartPointer();
-  int scale_;
+  double scale_;
   std::filesystem::path folder_;  // HOME of sway; run/ is its XDG_RUNTIME_DIR
   std::string socket_;            // WAYLAND_DISPLAY
   std::string ipcSocket_;         // SWAYSOCK

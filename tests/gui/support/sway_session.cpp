@@ -117,7 +117,14 @@ Image DecodePpm(const std::string& data) {
 
 SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout) : scale_(scale) {
   const std::optional<passwd> user = Unprivileged();
-  std::string pattern = (std::filesystem::temp_directory_path() / "fire-sway-XXXXXX").string();
+  // The unprivileged account must be able to reach the folder: a private
+  // TMPDIR of root's would not let it.
+  std::filesystem::path parent = std::filesystem::temp_directory_path();
+  if (user && (std::filesystem::status(parent).permissions() & std::filesystem::perms::others_exec) ==
+                  std::filesystem::perms::none) {
+    parent = "/tmp";
+  }
+  std::string pattern = (parent / "fire-sway-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a folder for sway");
   }

@@ -1,16 +1,18 @@
 // Both programs on Wayland, as a person meets them under a compositor (headless
 // sway) at output scales 1 and 2: the window's size in points and in the
 // output's pixels, its captions, its picture (one of the program's own frames
-// to the bit) and which inputs end it. The same table as the X11 window tests
-// (support/program_cases.h).
+// to the bit) and which inputs end it; the same table as the X11 window tests
+// (support/program_cases.h). Also a fractional scale, the compositor going
+// away, the start-up failure without a message box, and which desktop the
+// window goes to when both are named.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,9 @@ struct WaylandProgram {
       return window && IsFrameTime(window->title);
     }, kProgramTimeout, 10ms);
   }
-  int CentreX() const { return window->content.x + window->content.width / 3; }
-  int CentreY() const { return window->content.y + window->content.height / 3; }
+  // A point inside the client area, in points of the layout.
+  int InsideX() const { return window->content.x + window->content.width / 3; }
+  int InsideY() const { return window->content.y + window->content.height / 3; }
 
   SwaySession session;
   SwayTitleRecorder titles;
@@ -214,8 +217,8 @@ TEST_P(WaylandInput, EndsTheProgramOnlyWhereItShould) {
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
   switch (input.input) {
-    case Input::Click: ASSERT_TRUE(program.session.ClickAt(program.CentreX(), program.CentreY())); break;
-    case Input::DoubleClick: ASSERT_TRUE(program.session.DoubleClickAt(program.CentreX(), program.CentreY())); break;
+    case Input::Click: ASSERT_TRUE(program.session.ClickAt(program.InsideX(), program.InsideY())); break;
+    case Input::DoubleClick: ASSERT_TRUE(program.session.DoubleClickAt(program.InsideX(), program.InsideY())); break;
     case Input::Close: ASSERT_TRUE(program.session.Close(program.window->id)); break;
     case Input::Keys:
       for (const char* key : {"q", "Escape", "Return", "space"}) ASSERT_TRUE(program.session.Key(key));

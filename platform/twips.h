@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// The DPI at which the design-time twips are whole pixels (7410 twips are
+// 494 pixels): a desktop with no setting of its own, and one point of a
+// scaled display.
+inline constexpr double kStandardDpi = 96.0;
+
 // twips * dotsPerInch / 1440, rounded to the nearest pixel (halves away from
 // zero).
 inline int TwipsToPixels(int twips, double dotsPerInch) {

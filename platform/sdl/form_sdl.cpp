@@ -26,6 +26,9 @@ void Form::Show() {
     return;
   }
   SDL_ShowWindow(impl_->handle.window);
+  if (impl_->wayland != nullptr) {
+    impl_->KeepWaylandSize();
+  }
   // Showing can re-create the surface.
   impl_->ShowBackground();
 }
@@ -76,8 +79,12 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
       // A release outside after the pointer has left can come with no
       // window at all; it still ends the press.
       if ((event.button.windowID == windowId || event.button.windowID == 0) && event.button.button == SDL_BUTTON_LEFT) {
-        const bool over = event.button.windowID == windowId && event.button.x >= 0 && event.button.x < clientWidth &&
-                          event.button.y >= 0 && event.button.y < clientHeight;
+        // In the window's own units: pixels on X11, points on Wayland.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(handle.window, &width, &height);
+        const bool over = event.button.windowID == windowId && event.button.x >= 0 && event.button.x < width &&
+                          event.button.y >= 0 && event.button.y < height;
         if (clicks.Release(over)) {
           form.Form_Click();
         }
@@ -177,7 +184,8 @@ void RunMessageLoop(Form& form) {
 
 int Run(Form& form) {
   // Software surfaces are the cheapest way to put a frame on screen; without
-  // this SDL backs the window surface with OpenGL.
+  // this SDL backs the window surface with OpenGL. (On Wayland the window
+  // surface is not used: platform/sdl/wayland_surface.h.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The first click on an inactive window counts, as on Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -8,10 +8,12 @@
 #include "platform/sdl/error_report.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/twips.h"
-#include "platform/sdl/motif_hints.h"
+#include "platform/sdl/open_display.h"
+#include "platform/sdl/wayland_surface.h"
+#include "platform/sdl/x11_dpi.h"
+#include "platform/sdl/x11_motif_hints.h"
 #include "platform/software/ole_colour.h"
 #include "platform/software/wide_text.h"
-#include "platform/sdl/window_metrics.h"
 
 namespace {
 
@@ -63,11 +65,17 @@ void WaitForTheImage(HDC__& dc) {
 
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
-  const double dpi = sdl::DesktopDpi();
+  const bool onWayland = sdl::IsWayland();
+  // Twips become pixels at the X desktop's DPI. A Wayland window is sized in
+  // points of 1/96 inch; AttachWaylandSurface then makes its pixels.
+  const double dpi = sdl::IsX11() ? sdl::X11DesktopDpi() : kStandardDpi;
   clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
   clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
 
   Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (onWayland) {
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  }
   if (!properties.showInTaskbar) {
     flags |= SDL_WINDOW_SKIP_TASKBAR;
   }
@@ -85,7 +93,7 @@ bool platform::Form::Impl::CreateWindow() {
   if (properties.icon != nullptr) {
     SetIcon(window, *properties.icon);
   }
-  if (!AttachSurface()) {
+  if (onWayland ? !AttachWaylandSurface() : !AttachSurface()) {
     sdl::ReportError("cannot draw into the window: %s", SDL_GetError());
     DestroyWindow();
     return false;
@@ -97,6 +105,10 @@ bool platform::Form::Impl::CreateWindow() {
 }
 
 bool platform::Form::Impl::AttachSurface() {
+  if (wayland != nullptr) {
+    // Its pixels never move.
+    return true;
+  }
   if (!x11ImageTried) {
     x11ImageTried = true;
     x11Image = sdl::X11ShmImage::Create(handle.window, clientWidth, clientHeight);
@@ -155,6 +167,8 @@ void platform::Form::Impl::DestroyWindow() {
     SDL_FreeSurface(shadow);
     shadow = nullptr;
   }
+  delete wayland;
+  wayland = nullptr;
   if (handle.window != nullptr) {
     SDL_DestroyWindow(handle.window);
     handle.window = nullptr;

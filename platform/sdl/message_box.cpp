@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/sdl/error_report.h"
 #include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
@@ -24,12 +25,15 @@ Uint32 MessageBoxFlags(UINT type) {
 }  // namespace
 
 // A modal box with one OK button, over the window when there is one. It
-// blocks until dismissed, like the system's; 0 when it cannot be shown.
+// blocks until dismissed, like the system's; 0 when it cannot be shown (SDL's
+// Wayland driver needs zenity for one), and then the text goes to stderr as
+// one line, so that it is not lost.
 int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::string title = platform::software::WideToUtf8(caption != nullptr ? caption : L"Error");
   const std::string message = platform::software::WideToUtf8(text != nullptr ? text : L"");
   SDL_Window* parent = hwnd != nullptr ? hwnd->window : nullptr;
   if (SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title.c_str(), message.c_str(), parent) != 0) {
+    platform::sdl::ReportError("%s", message.c_str());
     return 0;
   }
   return IDOK;

@@ -1,13 +1,15 @@
 #include "platform/sdl/open_display.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/error_report.h"
+#include "platform/sdl/wayland_messages.h"
+#include "platform/sdl/x11_connection.h"
 
 namespace {
 
@@ -16,16 +18,25 @@ const char* Variable(const char* name) {
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-// The drivers of the desktops the environment points at (x11 for DISPLAY,
-// wayland for WAYLAND_DISPLAY), in SDL's order of preference, separated by
-// commas as SDL_VIDEODRIVER takes them.
+bool HasDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (std::strcmp(SDL_GetVideoDriver(i), name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The drivers of the desktops the environment points at, separated by
+// commas as SDL_VIDEODRIVER takes them: wayland for WAYLAND_DISPLAY first,
+// then x11 for DISPLAY. Where both are set the session is a Wayland one
+// whose X server (XWayland) serves older programs; natively the window gets
+// the output's scale in real pixels, where XWayland would enlarge a 96-dpi
+// picture.
 std::string DesktopDrivers() {
   std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* driver = SDL_GetVideoDriver(i);
-    const bool wanted = (std::strcmp(driver, "x11") == 0 && Variable("DISPLAY") != nullptr) ||
-                        (std::strcmp(driver, "wayland") == 0 && Variable("WAYLAND_DISPLAY") != nullptr);
-    if (wanted) {
+  for (const auto& [driver, variable] : {std::pair{"wayland", "WAYLAND_DISPLAY"}, std::pair{"x11", "DISPLAY"}}) {
+    if (Variable(variable) != nullptr && HasDriver(driver)) {
       drivers += drivers.empty() ? "" : ",";
       drivers += driver;
     }
@@ -50,25 +61,38 @@ std::string NoDesktopReason(const std::string& drivers) {
   if (wayland != nullptr) {
     reason += reason.empty() ? "" : ", and ";
     reason += std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
+    // libwayland looks for a relative name there.
+    if (*wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
+      reason += " (XDG_RUNTIME_DIR is not set)";
+    }
   }
   return reason;
 }
 
-// Replaces Xlib's own report of a lost connection, which does not say
-// which program lost it. Xlib ends the program when this returns, so it
-// ends it here, with the same status.
-int ConnectionLost(Display* display) {
-  platform::sdl::ReportError("lost the connection to the display %s", DisplayString(display));
-  std::exit(1);
-}
+bool ranOnWayland = false;
 
 }  // namespace
 
+bool platform::sdl::RanOnWayland() { return ranOnWayland; }
+
+bool platform::sdl::IsX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+bool platform::sdl::IsWayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
+
 bool platform::sdl::OpenDisplay() {
+  HoldWaylandMessages();
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (named == nullptr || *named == '\0') {
     const std::string drivers = DesktopDrivers();
-    if (drivers.empty() || SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str()) != SDL_TRUE ||
+    // Above SDL_VIDEODRIVER, which may be set but empty.
+    if (drivers.empty() ||
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE ||
         SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ReportError("cannot open the display: %s", NoDesktopReason(drivers).c_str());
       return false;
@@ -77,8 +101,10 @@ bool platform::sdl::OpenDisplay() {
     ReportError("cannot open the display: %s", SDL_GetError());
     return false;
   }
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XSetIOErrorHandler(ConnectionLost);
+  if (IsX11()) {
+    ReportLostX11Connection();
   }
+  ReportWaylandMessages();
+  ranOnWayland = IsWayland();
   return true;
 }

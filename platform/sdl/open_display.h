@@ -9,4 +9,11 @@ namespace platform::sdl {
 // on stderr, when there is no such display.
 bool OpenDisplay();
 
+// Which driver OpenDisplay started (or SDL_VIDEODRIVER named): the X11- and
+// Wayland-only parts of the backend are chosen by these at run time.
+bool IsX11();
+bool IsWayland();
+// Whether OpenDisplay started the wayland driver, also after SDL has quit.
+bool RanOnWayland();
+
 }  // namespace platform::sdl

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -108,12 +109,21 @@ class WithoutADisplay : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(WithoutADisplay, SaysSoInOneLineAndEndsWithStatusOne) {
   const std::string unused = UnusedDisplay();
+  const std::string runtime = std::filesystem::temp_directory_path().string();
   const struct {
     std::vector<std::string> setting;  // what `env` does to DISPLAY
     std::string reason;
   } cases[] = {
       {{"-u", "DISPLAY"}, "DISPLAY is not set"},
       {{"DISPLAY=" + unused}, "no X server answers at DISPLAY=" + unused},
+      // No socket of that name in the (temporary) runtime folder.
+      {{"-u", "DISPLAY", "WAYLAND_DISPLAY=fire-no-compositor", "XDG_RUNTIME_DIR=" + runtime},
+       "no Wayland compositor answers at WAYLAND_DISPLAY=fire-no-compositor"},
+      {{"-u", "DISPLAY", "-u", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY=fire-no-compositor"},
+       "no Wayland compositor answers at WAYLAND_DISPLAY=fire-no-compositor (XDG_RUNTIME_DIR is not set)"},
+      {{"DISPLAY=" + unused, "WAYLAND_DISPLAY=fire-no-compositor", "XDG_RUNTIME_DIR=" + runtime},
+       "no X server answers at DISPLAY=" + unused + ", and no Wayland compositor answers at "
+       "WAYLAND_DISPLAY=fire-no-compositor"},
   };
   for (const auto& display : cases) {
     SCOPED_TRACE(display.reason);

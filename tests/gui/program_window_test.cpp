@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_cases.h"
 #include "support/program_under_test.h"
 #include "support/screen_frames.h"
 #include "support/window_checks.h"
@@ -23,23 +24,16 @@ using namespace gui_test;
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 368;
 
-struct ProgramCase {
-  const char* name;
-  const char* executable;
-  std::string initialCaption;  // UTF-8
-  FireVariant variant;
-  bool sharedMemory;
-};
-
-void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.name; }
-
-std::vector<ProgramCase> ProgramCases() {
-  return {
-      {"Fire", FIRE_EXECUTABLE, "\xE7\x81\xAB\xE7\x84\xB0", FireVariant::Fire, true},  // 火焰
-      {"Emberlux", EMBERLUX_EXECUTABLE, "Emberlux Press key to quit", FireVariant::Emberlux, true},
-      {"FireWithoutMitShm", FIRE_EXECUTABLE, "\xE7\x81\xAB\xE7\x84\xB0", FireVariant::Fire, false},
-      {"EmberluxWithoutMitShm", EMBERLUX_EXECUTABLE, "Emberlux Press key to quit", FireVariant::Emberlux, false},
-  };
+// Each program with the shared-memory present, and with the server's MIT-SHM
+// hidden, so that it falls back to SDL's window surface.
+std::vector<ProgramCase> SharedMemoryCases() {
+  std::vector<ProgramCase> cases = ProgramCases();
+  for (ProgramCase program : ProgramCases()) {
+    program.name = program.variant == FireVariant::Fire ? "FireWithoutMitShm" : "EmberluxWithoutMitShm";
+    program.sharedMemory = false;
+    cases.push_back(program);
+  }
+  return cases;
 }
 
 class ProgramWindow : public testing::TestWithParam<ProgramCase> {
@@ -100,7 +94,39 @@ TEST_P(ProgramWindow, PictureIsOneOfItsFramesAfterAMoveAndAnUnmapAndMap) {
   EXPECT_TRUE(program.process.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, testing::ValuesIn(ProgramCases()),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, testing::ValuesIn(SharedMemoryCases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
+// At the desktop's DPI (Xft.dpi) the 7410 x 5520 twips are more pixels; with
+// no window manager to move it, the window is where the program put it,
+// centred, and the picture is one of its frames at that size.
+struct DpiCase {
+  const char* name;
+  const char* resources;
+  int width;
+  int height;
+};
+
+void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
+
+class ProgramWindowAtDpi : public testing::TestWithParam<std::tuple<ProgramCase, DpiCase>> {};
+
+TEST_P(ProgramWindowAtDpi, IsCentredAtItsSizeAndShowsOneOfItsFramesThere) {
+  const auto& [program, dpi] = GetParam();
+  ProgramUnderTest under({program.executable}, {false, dpi.resources});
+  ASSERT_TRUE(under.FindWindow()) << "no window";
+  ASSERT_TRUE(under.WaitForFrames());
+  ASSERT_NO_FATAL_FAILURE(ExpectFixedCentredClient(under.display, under.window, dpi.width, dpi.height));
+  EXPECT_TRUE(ShowsOneOfItsFrames(under.display, under.window, program.variant, under.launch, kProgramTimeout));
+  EXPECT_TRUE(UnwrittenBorderIsBlack(under.display.Capture(under.window)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindowAtDpi,
+                         testing::Combine(testing::ValuesIn(ProgramCases()),
+                                          testing::Values(DpiCase{"Dpi120", "Xft.dpi:\t120\n", 618, 460},
+                                                          DpiCase{"Dpi144", "Xft.dpi:\t144\n", 741, 552})),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                         });
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/sdl/key_codes.h"
-#include "platform/sdl/motif_hints.h"
+#include "platform/sdl/x11_motif_hints.h"
 #include "platform/software/ole_colour.h"
 #include "platform/software/wide_text.h"
-#include "platform/sdl/window_metrics.h"
+#include "platform/sdl/x11_dpi.h"
 #include "platform/twips.h"
 
 namespace {

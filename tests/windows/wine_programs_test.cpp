@@ -164,6 +164,21 @@ TEST_P(WinePrograms, ClientAreaHasTheDesignSizeCentredOnTheScreen) {
   EXPECT_NEAR(client.y, (kScreenHeight - (top + kClientHeight + bottom)) / 2 + top, 2);
 }
 
+// With no window manager nothing moves the window: it is where the program
+// put it. Wine then draws no frame on X, and the X window is the client area
+// at its place on the Windows screen, inside a frame whose two sides are as
+// wide: centred across exactly, and below the middle by half the caption.
+TEST_P(WinePrograms, WithoutAWindowManagerTheWindowIsWhereTheProgramCentredIt) {
+  ASSERT_NO_FATAL_FAILURE(Launch(false));
+  const Rect client = Client();
+  EXPECT_EQ(client.width, kClientWidth);
+  EXPECT_EQ(client.height, kClientHeight);
+  EXPECT_EQ(client.x, (kScreenWidth - kClientWidth) / 2);
+  const int middle = (kScreenHeight - kClientHeight) / 2;
+  EXPECT_GT(client.y, middle);
+  EXPECT_LE(client.y, middle + 16) << "more than half a caption below the middle";
+}
+
 TEST_P(WinePrograms, CaptionShowsOnlyTheFirstCaptionOrFrameTimes) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   // The start caption, then at least one frame time. Frames of a fast

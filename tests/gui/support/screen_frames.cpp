@@ -165,13 +165,20 @@ std::string ScreenFrames::Nearest(const Image& shot, int mostFrames) const {
 testing::AssertionResult ShowsOneOfItsFrames(const XDisplay& display, WindowId window, FireVariant variant,
                                              const LaunchTimes& launch, std::chrono::milliseconds timeout) {
   const Rect client = display.Geometry(window);
-  ScreenFrames frames(variant, client.width, client.height, launch.Seeds());
+  return ShowsOneOfItsFrames([&] { return display.Capture(window); }, variant, client.width, client.height, launch,
+                             timeout);
+}
+
+testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& capture, FireVariant variant, int width,
+                                             int height, const LaunchTimes& launch,
+                                             std::chrono::milliseconds timeout) {
+  ScreenFrames frames(variant, width, height, launch.Seeds());
   Image shot;
   int mostFrames = 0;
   std::optional<ScreenFrames::Match> match;
   WaitUntil(
       [&] {
-        shot = display.Capture(window);
+        shot = capture();
         mostFrames = launch.MostFramesBy(Clock::now());
         if (shot.Empty()) return false;
         match = frames.Find(shot, mostFrames);

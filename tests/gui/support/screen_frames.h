@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,5 +73,10 @@ class ScreenFrames {
 // two frames' updates, so a mismatch is retried until `timeout`).
 testing::AssertionResult ShowsOneOfItsFrames(const XDisplay& display, WindowId window, FireVariant variant,
                                              const LaunchTimes& launch, std::chrono::milliseconds timeout);
+// The same on any display server: `capture` takes the client area's
+// picture, whose frames are `width` x `height`.
+testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& capture, FireVariant variant, int width,
+                                             int height, const LaunchTimes& launch,
+                                             std::chrono::milliseconds timeout);
 
 }  // namespace gui_test

@@ -1,6 +1,6 @@
 // The checks that both programs' pages pass, as node:test cases: the page
 // loads cleanly, the caption, the canvas's size and colours, and frames equal
-// to fire-render's at device pixel ratios 1 and 2.
+// to fire-render's at device pixel ratios 1, 1.25, 1.5, 1.75 and 2.
 
 'use strict';
 
@@ -67,17 +67,28 @@ function pageChecks(program, session) {
     await page.close();
   });
 
+  // The field is the twips (7410 x 5520) at 96 x ratio dpi, rounded to whole
+  // device pixels, and the canvas shows each of them on one device pixel: its
+  // CSS size is the field's divided by the ratio, within half a device pixel
+  // of 494 x 368 (exactly that at whole ratios).
   for (const {pixelRatio, width, height} of [{pixelRatio: 1, width: 494, height: 368},
-    {pixelRatio: 2, width: 988, height: 736}]) {
+    {pixelRatio: 1.25, width: 618, height: 460}, {pixelRatio: 1.5, width: 741, height: 552},
+    {pixelRatio: 1.75, width: 865, height: 644}, {pixelRatio: 2, width: 988, height: 736}]) {
     test(`${program.name} at device pixel ratio ${pixelRatio}: a ${width} x ${height} field shown at 494 x 368 ` +
          `CSS pixels, frame 3 equal to fire-render's`, async () => {
       const {page, errors} = await web.openProgram(session(), program.file, {pixelRatio, captureFrame: 3});
       const frame = await web.capturedFrame(page);
       const size = await page.$eval('.form canvas', (canvas) => {
         const box = canvas.getBoundingClientRect();
-        return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height};
+        return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
+          ratio: window.devicePixelRatio};
       });
-      assert.deepEqual(size, {width, height, cssWidth: 494, cssHeight: 368});
+      assert.deepEqual({width: size.width, height: size.height, ratio: size.ratio}, {width, height, ratio: pixelRatio});
+      // Layout rounds CSS lengths to 1/64 pixel.
+      for (const [css, field, design] of [[size.cssWidth, width, 494], [size.cssHeight, height, 368]]) {
+        assert.ok(Math.abs(css * pixelRatio - field) <= pixelRatio / 64, `CSS ${css} x ${pixelRatio} is not ${field}`);
+        assert.ok(Math.abs(css - design) <= 0.5 / pixelRatio + 1 / 64, `CSS ${css} is not ${design}`);
+      }
       checkColours(frame, width, height, tableColours(program.variant));
       const expected = renderedFrame(program.variant, width, height, web.kSeed, 3);
       assert.ok(frame.equals(expected), 'the canvas differs from fire-render\'s frame 3 for seed 43200');

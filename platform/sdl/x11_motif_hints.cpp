@@ -1,4 +1,4 @@
-#include "platform/sdl/motif_hints.h"
+#include "platform/sdl/x11_motif_hints.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

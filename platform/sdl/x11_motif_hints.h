@@ -1,6 +1,6 @@
 #pragma once
 
-// The window-manager decorations of a form's frame, as Motif window-manager
+// X11 only: the window-manager decorations of a form's frame, as Motif window-manager
 // hints (_MOTIF_WM_HINTS): which buttons and functions the frame offers.
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_metrics.h"
+#include "platform/sdl/x11_dpi.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "platform/twips.h"
 
 namespace platform::sdl {
 
@@ -34,15 +36,15 @@ std::optional<double> XftDpiFromResources(std::string_view resources) {
   return found;
 }
 
-double DesktopDpi() {
+double X11DesktopDpi() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    return kDefaultDpi;
+    return kStandardDpi;
   }
   const char* resources = XResourceManagerString(display);
   const std::optional<double> dpi = resources != nullptr ? XftDpiFromResources(resources) : std::nullopt;
   XCloseDisplay(display);
-  return dpi.value_or(kDefaultDpi);
+  return dpi.value_or(kStandardDpi);
 }
 
 }  // namespace platform::sdl

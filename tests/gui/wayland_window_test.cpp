@@ -1,0 +1,340 @@
+// Both programs on Wayland, as a person meets them under a compositor (headless
+// sway) at output scales 1 and 2: the window's size in points and in the
+// output's pixels, its captions, its picture (one of the program's own frames
+// to the bit) and which inputs end it; the same table as the X11 window tests
+// (support/program_cases.h). Also a fractional scale, the compositor going
+// away, the start-up failure without a message box, and which desktop the
+// window goes to when both are named.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/poll.h"
+#include "support/process.h"
+#include "support/program_cases.h"
+#include "support/program_under_test.h"
+#include "support/screen_frames.h"
+#include "support/sway_session.h"
+#include "support/window_checks.h"
+#include "support/x_display.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace gui_test;
+
+constexpr int kClientWidth = 494;  // points: 7410 x 5520 twips at 96 dpi
+constexpr int kClientHeight = 368;
+
+// One sway at a scale and one program on it, its window found.
+struct WaylandProgram {
+  // `extra`: more environment for the program; `errors`: a file for its stderr.
+  WaylandProgram(const ProgramCase& program, double scale, const Environment& extra = {},
+                 std::FILE* errors = nullptr)
+      : session(scale), titles(session) {
+    launch = LaunchTimes::Starting();
+    Environment environment = session.ProgramEnvironment();
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<std::pair<int, int>> keep;
+    if (errors != nullptr) keep.emplace_back(fileno(errors), 2);
+    process = Process::Spawn({program.executable}, environment, keep);
+    WaitUntil(
+        [&] {
+          window = session.WindowOfPid(process.Pid());
+          return window.has_value() || !process.IsRunning();
+        },
+        kProgramTimeout, 10ms);
+    launch.WindowUp();
+  }
+
+  Image Capture() const { return session.Capture(window->content); }
+  bool WaitForFrames() {
+    return WaitUntil([&] {
+      window = session.WindowOfPid(process.Pid());
+      return window && IsFrameTime(window->title);
+    }, kProgramTimeout, 10ms);
+  }
+  // A point inside the client area, in points of the layout.
+  int InsideX() const { return window->content.x + window->content.width / 3; }
+  int InsideY() const { return window->content.y + window->content.height / 3; }
+
+  SwaySession session;
+  SwayTitleRecorder titles;
+  LaunchTimes launch;
+  Process process;
+  std::optional<SwayWindow> window;
+};
+
+struct ScaledCase {
+  ProgramCase program;
+  int scale;
+};
+
+void PrintTo(const ScaledCase& c, std::ostream* out) { *out << c.program.name << " at scale " << c.scale; }
+
+std::vector<ScaledCase> ScaledCases() {
+  std::vector<ScaledCase> cases;
+  for (const int scale : {1, 2}) {
+    for (const ProgramCase& program : ProgramCases()) cases.push_back({program, scale});
+  }
+  return cases;
+}
+
+std::string ScaledName(const testing::TestParamInfo<ScaledCase>& info) {
+  return std::string(info.param.program.name) + "Scale" + std::to_string(info.param.scale);
+}
+
+class WaylandWindow : public testing::TestWithParam<ScaledCase> {};
+
+TEST_P(WaylandWindow, CaptionReadsItsStartCaptionUntilTheFirstFrameThenOnlyDigits) {
+  WaylandProgram program(GetParam().program, GetParam().scale);
+  ASSERT_TRUE(program.window) << "no window";
+  const std::vector<std::string> titles = program.titles.WaitForTitles(program.process.Pid(), 3, kProgramTimeout);
+  ASSERT_GE(titles.size(), 3u);
+  EXPECT_EQ(titles.front(), GetParam().program.initialCaption);
+  for (std::size_t i = 1; i < titles.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(titles[i])) << titles[i];
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+// 494 x 368 points, whose pixels at scale s are 494 s x 368 s: the twips at
+// 96 s dpi. The picture is one of the program's frames at that size.
+TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
+  const int scale = GetParam().scale;
+  WaylandProgram program(GetParam().program, scale);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  EXPECT_TRUE(program.window->floating);
+  ASSERT_EQ(program.window->content.width, kClientWidth);
+  ASSERT_EQ(program.window->content.height, kClientHeight);
+  const Image shot = program.Capture();
+  ASSERT_EQ(shot.width, kClientWidth * scale);
+  ASSERT_EQ(shot.height, kClientHeight * scale);
+  EXPECT_TRUE(ShowsOneOfItsFrames([&] { return program.Capture(); }, GetParam().program.variant,
+                                  kClientWidth * scale, kClientHeight * scale, program.launch, kProgramTimeout));
+  EXPECT_TRUE(UnwrittenBorderIsBlack(program.Capture()));
+}
+
+// What the program asks of the compositor, from libwayland's own log of the
+// requests (WAYLAND_DEBUG=client): a toplevel whose minimum and maximum size
+// are its size in points, whatever the scale. (sway's own resize command
+// does not heed them, so the window's geometry cannot show it.)
+TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  std::string log;
+  std::rewind(errors.get());
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  const std::regex request("xdg_toplevel@[0-9]+\\.set_(min|max)_size\\(([0-9]+), ([0-9]+)\\)");
+  std::map<std::string, std::string> last;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
+    last[(*it)[1]] = (*it)[2].str() + "x" + (*it)[3].str();
+  }
+  EXPECT_EQ(last["min"], "494x368");
+  EXPECT_EQ(last["max"], "494x368");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
+
+// At a fractional output scale (sway's 1.5) SDL maps the surface's buffer
+// onto the window's 494 x 368 points with a viewport whose source is the
+// window's size in pixels: every buffer the program attaches must be exactly
+// that large (a larger source than the buffer is a protocol error), and it
+// draws on. The compositor resamples the picture, so its pixels are not
+// compared.
+class WaylandFractionalScale : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam(), 1.5, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  EXPECT_EQ(program.window->content.width, kClientWidth);
+  EXPECT_EQ(program.window->content.height, kClientHeight);
+  std::string log;
+  std::rewind(errors.get());
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  std::smatch source;
+  std::string sourceSize;
+  const std::regex setSource("wp_viewport@[0-9]+\\.set_source\\([0-9.]+, [0-9.]+, ([0-9]+)\\.0+, ([0-9]+)\\.0+\\)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), setSource); it != std::sregex_iterator(); ++it) {
+    sourceSize = (*it)[1].str() + "x" + (*it)[2].str();
+  }
+  ASSERT_FALSE(sourceSize.empty()) << "no viewport: is the scale fractional?";
+  const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
+  int buffers = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
+    ++buffers;
+    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
+  }
+  EXPECT_GE(buffers, 1);
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
+// Inputs, each on both programs at both scales: the ones that end a program
+// end it with status 0, the others leave it running and drawing.
+enum class Input { Click, DoubleClick, Close, Keys };
+
+struct InputCase {
+  const char* name;
+  Input input;
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class WaylandInput : public testing::TestWithParam<std::tuple<ScaledCase, InputCase>> {};
+
+bool Ends(const ProgramCase& program, Input input) {
+  switch (input) {
+    case Input::Click: return program.ending == Ending::Click;
+    case Input::DoubleClick: return true;  // its first click, or the double-click
+    case Input::Close: return true;  // what the compositor asks, like Alt+F4 on Windows
+    case Input::Keys: return false;
+  }
+  return false;
+}
+
+TEST_P(WaylandInput, EndsTheProgramOnlyWhereItShould) {
+  const auto& [scaled, input] = GetParam();
+  WaylandProgram program(scaled.program, scaled.scale);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  switch (input.input) {
+    case Input::Click: ASSERT_TRUE(program.session.ClickAt(program.InsideX(), program.InsideY())); break;
+    case Input::DoubleClick: ASSERT_TRUE(program.session.DoubleClickAt(program.InsideX(), program.InsideY())); break;
+    case Input::Close: ASSERT_TRUE(program.session.Close(program.window->id)); break;
+    case Input::Keys:
+      for (const char* key : {"q", "Escape", "Return", "space"}) ASSERT_TRUE(program.session.Key(key));
+      break;
+  }
+  if (Ends(scaled.program, input.input)) {
+    const auto status = program.process.WaitForExit(kProgramTimeout);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    return;
+  }
+  // Two changes of the picture after the input: the loop has handled it and
+  // gone on drawing.
+  for (int i = 0; i < 2; ++i) {
+    const Image before = program.Capture();
+    ASSERT_TRUE(WaitUntil([&] {
+      const Image now = program.Capture();
+      return !now.Empty() && now.pixels != before.pixels;
+    }, kProgramTimeout, 10ms));
+  }
+  EXPECT_TRUE(program.process.IsRunning());
+  EXPECT_TRUE(program.session.WindowOfPid(program.process.Pid()).has_value());
+}
+
+std::vector<InputCase> InputCases() {
+  return {{"Click", Input::Click}, {"DoubleClick", Input::DoubleClick}, {"CloseRequest", Input::Close},
+          {"Keys", Input::Keys}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandInput, testing::Combine(testing::ValuesIn(ScaledCases()),
+                                                                  testing::ValuesIn(InputCases())),
+                         [](const auto& param) {
+                           return ScaledName({std::get<0>(param.param), param.index}) + std::get<1>(param.param).name;
+                         });
+
+// Where both an X server (XWayland) and a compositor are named, the program
+// opens its window on the compositor; SDL_VIDEODRIVER, where set, decides.
+struct DriverCase {
+  const char* name;
+  const char* videoDriver;  // SDL_VIDEODRIVER, or empty
+  bool onWayland;
+};
+
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+
+class DriverChoice : public testing::TestWithParam<std::tuple<ProgramCase, DriverCase>> {};
+
+TEST_P(DriverChoice, BothDesktopsSetTheWindowGoesWhereItShould) {
+  const auto& [program, driver] = GetParam();
+  SwaySession session;
+  XvfbServer server;
+  XDisplay display(server.Display());
+  Environment environment = session.ProgramEnvironment();
+  environment.emplace_back("DISPLAY", server.Display());
+  environment.emplace_back("SDL_VIDEODRIVER", driver.videoDriver);
+  Process process = Process::Spawn({program.executable}, environment);
+  if (driver.onWayland) {
+    ASSERT_TRUE(WaitUntil([&] { return session.WindowOfPid(process.Pid()).has_value(); }, kProgramTimeout, 10ms));
+    EXPECT_FALSE(display.WaitForWindowOfPid(process.Pid(), 200ms).has_value());
+  } else {
+    ASSERT_TRUE(display.WaitForWindowOfPid(process.Pid(), kProgramTimeout).has_value());
+    }
+  EXPECT_TRUE(process.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DriverChoice,
+                         testing::Combine(testing::ValuesIn(ProgramCases()),
+                                          testing::Values(DriverCase{"Unset", "", true},
+                                                          DriverCase{"X11Named", "x11", false},
+                                                          DriverCase{"WaylandNamed", "wayland", true})),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+                         });
+
+// As on X11: a program whose compositor goes away says so in one line and
+// ends with status 1.
+class WaylandGoesAway : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandGoesAway, SaysSoInOneLineAndEndsWithStatusOne) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam(), 1, {}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const std::string socket = program.session.Socket();
+  program.session.Stop();
+  const auto status = program.process.WaitForExit(kProgramTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running without its compositor";
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  std::rewind(errors.get());
+  char text[512] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, errors.get());
+  const std::string name = std::string(GetParam().executable).substr(std::string(GetParam().executable).rfind('/') + 1);
+  EXPECT_EQ(std::string(text, got), name + ": lost the connection to the display " + socket + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
+// Where SDL can show no message box (on Wayland it needs zenity, which the
+// test session lacks), Emberlux_'s start-up failure is one line on stderr and
+// the program ends as after the box.
+TEST(WaylandStartupFailure, WithoutAMessageBoxTheMessageGoesToStderr) {
+  SwaySession session;
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  Environment environment = session.ProgramEnvironment();
+  environment.emplace_back("PATH", "/nonexistent");  // no zenity
+  Process process = Process::Spawn({EMBERLUX_FAILING_STARTUP_EXECUTABLE}, environment, {{fileno(errors.get()), 2}});
+  const auto status = process.WaitForExit(kProgramTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+  std::rewind(errors.get());
+  char line[256] = {};
+  const std::size_t got = std::fread(line, 1, sizeof line - 1, errors.get());
+  EXPECT_EQ(std::string(line, got), "emberlux_failing_startup: Error loading GDI+!\n");
+}
+
+}  // namespace

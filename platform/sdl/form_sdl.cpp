@@ -12,6 +12,7 @@
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/open_display.h"
+#include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
 #include "platform/software/form_members.h"
@@ -24,15 +25,46 @@ void Form::Show() {
   if (!impl_->loaded || impl_->handle.window == nullptr) {
     return;
   }
-  SDL_ShowWindow(impl_->handle.window);
+  // Another program's window is shown or hidden by that program.
+  if (!impl_->foreign) {
+    SDL_ShowWindow(impl_->handle.window);
+  }
   // Showing can re-create the surface.
   impl_->ShowBackground();
 }
 
 }  // namespace platform
 
+bool platform::Form::Impl::IsActivity(const SDL_Event& event) {
+  const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return event.key.windowID == windowId;
+    case SDL_MOUSEBUTTONDOWN:
+      return event.button.windowID == windowId;
+    case SDL_MOUSEWHEEL:
+      return event.wheel.windowID == windowId;
+    case SDL_MOUSEMOTION: {
+      int x = 0;
+      int y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      return activity.PointerAt(x, y);
+    }
+    default:
+      return false;
+  }
+}
+
 void platform::Form::Impl::Dispatch(const SDL_Event& event) {
   const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
+  if (form.Properties().endOnActivity && IsActivity(event)) {
+    form.Unload();
+    return;
+  }
+  if (foreign && sdl::IsX11HostDestroyed(event)) {
+    form.Unload();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       form.Unload();
@@ -51,7 +83,7 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
           ShowBackground();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          AttachSurface();
+          Resized(event.window.data1, event.window.data2);
           break;
         default:
           break;
@@ -134,6 +166,11 @@ void RunMessageLoop(Form& form) {
   Display* const display = XConnectionOf(impl.handle.window);
   TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
+    if (impl.foreign && sdl::X11HostFailed()) {
+      // The host went away before its destruction was reported.
+      form.Unload();
+      break;
+    }
     if (impl.timerRunning && timer.Due(Clock::now())) {
       form.Timer1_Timer();
       timer.Ran(Clock::now());
@@ -167,9 +204,19 @@ int Run(Form& form) {
     SDL_Quit();
     return 1;
   }
+  if (form.Properties().pointerHidden) {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
   form.Form_Load();
   if (impl.loaded) {
     form.Show();
+    if (form.Properties().endOnActivity) {
+      // Where the pointer is now is where later motion is measured from.
+      int x = 0;
+      int y = 0;
+      SDL_GetGlobalMouseState(&x, &y);
+      impl.activity.PointerAt(x, y);
+    }
     RunMessageLoop(form);
   }
   impl.DestroyWindow();

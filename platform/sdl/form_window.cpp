@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/sdl/error_report.h"
@@ -12,6 +14,7 @@
 #include "platform/software/ole_colour.h"
 #include "platform/software/wide_text.h"
 #include "platform/sdl/window_metrics.h"
+#include "platform/sdl/x11_host_window.h"
 
 namespace {
 
@@ -48,28 +51,73 @@ void PresentOnWindow(HDC__& dc, int x, int y, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// The whole desktop: the union of every display's bounds.
+SDL_Rect DesktopBounds() {
+  SDL_Rect all{0, 0, 0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+      SDL_UnionRect(&all, &bounds, &all);
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
-  const double dpi = sdl::DesktopDpi();
-  clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
-  clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
-
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (!properties.showInTaskbar) {
-    flags |= SDL_WINDOW_SKIP_TASKBAR;
-  }
-  const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
-  const std::string caption = software::WideToUtf8(properties.caption);
-  SDL_Window* window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
-  if (window == nullptr) {
-    sdl::ReportError("cannot create the window: %s", SDL_GetError());
-    return false;
+  SDL_Window* window = nullptr;
+  if (properties.placement == Placement::Host || properties.placement == Placement::Desktop) {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+      sdl::ReportError("cannot draw in another program's window on the %s video driver", SDL_GetCurrentVideoDriver());
+      return false;
+    }
+    const std::uintptr_t id =
+        properties.placement == Placement::Desktop ? sdl::X11RootWindow() : properties.hostWindow;
+    if (const std::string problem = sdl::X11HostProblem(id); !problem.empty()) {
+      sdl::ReportError("cannot draw in the window: %s", problem.c_str());
+      return false;
+    }
+    window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(id));
+    if (window == nullptr) {
+      sdl::ReportError("cannot draw in the window: %s", SDL_GetError());
+      return false;
+    }
+    foreign = true;
+    sdl::WatchX11Host(window, id);
+    SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+  } else {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!properties.showInTaskbar) {
+      flags |= SDL_WINDOW_SKIP_TASKBAR;
+    }
+    const std::string caption = software::WideToUtf8(properties.caption);
+    if (properties.placement == Placement::FullScreen) {
+      const SDL_Rect desktop = DesktopBounds();
+      clientWidth = desktop.w;
+      clientHeight = desktop.h;
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_FULLSCREEN_DESKTOP;
+      window = SDL_CreateWindow(caption.c_str(), desktop.x, desktop.y, clientWidth, clientHeight, flags);
+    } else {
+      const double dpi = sdl::DesktopDpi();
+      clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
+      clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
+      const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+      window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
+    }
+    if (window == nullptr) {
+      sdl::ReportError("cannot create the window: %s", SDL_GetError());
+      return false;
+    }
   }
   handle.window = window;
   dc.presentHook = PresentOnWindow;
   dc.owner = this;
   dc.background = software::OleColourToPixel(properties.backColor);
-  if (properties.icon != nullptr) {
+  if (properties.icon != nullptr && !foreign) {
     SetIcon(window, *properties.icon);
   }
   if (!AttachSurface()) {
@@ -78,9 +126,26 @@ bool platform::Form::Impl::CreateWindow() {
     return false;
   }
   // After the surface exists: making it may replace the X window.
-  sdl::ApplyMotifHints(window, sdl::MotifHintsFor(properties));
+  if (properties.placement == Placement::Window) {
+    sdl::ApplyMotifHints(window, sdl::MotifHintsFor(properties));
+  }
   loaded = true;
   return true;
+}
+
+void platform::Form::Impl::Resized(int width, int height) {
+  if (form.Properties().placement == Placement::Window || (width == clientWidth && height == clientHeight)) {
+    AttachSurface();
+    return;
+  }
+  clientWidth = width;
+  clientHeight = height;
+  if (shadow != nullptr) {
+    SDL_FreeSurface(shadow);
+    shadow = nullptr;
+  }
+  AttachSurface();
+  form.Form_Resize();
 }
 
 bool platform::Form::Impl::AttachSurface() {

@@ -45,10 +45,15 @@ bool platform::Form::Impl::IsActivity(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       return event.wheel.windowID == windowId;
     case SDL_MOUSEMOTION: {
-      int x = 0;
-      int y = 0;
-      SDL_GetGlobalMouseState(&x, &y);
-      return activity.PointerAt(x, y);
+      if (event.motion.windowID != windowId) {
+        return false;
+      }
+      // On the screen. (SDL_GetGlobalMouseState may answer from a cache
+      // that only raw input events refresh.)
+      int left = 0;
+      int top = 0;
+      SDL_GetWindowPosition(handle.window, &left, &top);
+      return activity.PointerAt(left + event.motion.x, top + event.motion.y);
     }
     default:
       return false;

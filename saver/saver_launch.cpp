@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <limits>
 
 namespace saver {
@@ -10,6 +11,14 @@ namespace saver {
 namespace {
 
 constexpr std::uintptr_t kLargestId = std::numeric_limits<std::uint32_t>::max();
+
+// The parts of a message, joined. (GCC 12 at -O3 warns about overlapping
+// copies, falsely, in chains of std::string operator+.)
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
 
 Launch Failure(std::string problem) {
   Launch launch;
@@ -65,7 +74,7 @@ Launch FromWindowsArguments(const std::vector<std::string>& arguments) {
   }
   const std::string& first = arguments[0];
   if (first.size() < 2 || (first[0] != '/' && first[0] != '-')) {
-    return Failure("unknown argument '" + first + "' (use /s, /p HWND, /c or /a)");
+    return Failure(Joined({"unknown argument '", first, "' (use /s, /p HWND, /c or /a)"}));
   }
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(first[1])));
   // The handle: after a colon in the same argument, or the next argument.
@@ -73,7 +82,7 @@ Launch FromWindowsArguments(const std::vector<std::string>& arguments) {
   std::optional<std::string_view> handleText;
   if (!rest.empty()) {
     if (rest[0] != ':') {
-      return Failure("unknown argument '" + first + "' (use /s, /p HWND, /c or /a)");
+      return Failure(Joined({"unknown argument '", first, "' (use /s, /p HWND, /c or /a)"}));
     }
     handleText = rest.substr(1);
   } else if (arguments.size() > 1) {
@@ -83,7 +92,7 @@ Launch FromWindowsArguments(const std::vector<std::string>& arguments) {
   if (handleText) {
     handle = ParseWindowId(*handleText);
     if (!handle) {
-      return Failure("'" + std::string(*handleText) + "' is not a window handle");
+      return Failure(Joined({"'", *handleText, "' is not a window handle"}));
     }
   }
   switch (letter) {
@@ -106,7 +115,7 @@ Launch FromWindowsArguments(const std::vector<std::string>& arguments) {
       return launch;
     }
     default:
-      return Failure("unknown argument '" + first + "' (use /s, /p HWND, /c or /a)");
+      return Failure(Joined({"unknown argument '", first, "' (use /s, /p HWND, /c or /a)"}));
   }
 }
 
@@ -143,17 +152,17 @@ Launch FromXScreenSaverArguments(int argc, char* argv[], const char* saverWindow
       case kWindowId:
         windowId = ParseWindowId(optarg);
         if (!windowId) {
-          return Failure(std::string("--window-id: '") + optarg + "' is not a window id (decimal, or 0x and hex)");
+          return Failure(Joined({"--window-id: '", optarg, "' is not a window id (decimal, or 0x and hex)"}));
         }
         break;
       case ':':
-        return Failure(std::string("option '") + argv[optind - 1] + "' needs a value");
+        return Failure(Joined({"option '", argv[optind - 1], "' needs a value"}));
       default:
-        return Failure(std::string("unknown option '") + argv[optind - 1] + "'");
+        return Failure(Joined({"unknown option '", argv[optind - 1], "'"}));
     }
   }
   if (optind < argc) {
-    return Failure(std::string("unexpected argument '") + argv[optind] + "'");
+    return Failure(Joined({"unexpected argument '", argv[optind], "'"}));
   }
   if (windowId) {
     return RunAt(platform::Placement::Host, *windowId);
@@ -161,7 +170,7 @@ Launch FromXScreenSaverArguments(int argc, char* argv[], const char* saverWindow
   if (saverWindow != nullptr && *saverWindow != '\0') {
     const auto id = ParseWindowId(saverWindow);
     if (!id) {
-      return Failure(std::string("XSCREENSAVER_WINDOW: '") + saverWindow + "' is not a window id");
+      return Failure(Joined({"XSCREENSAVER_WINDOW: '", saverWindow, "' is not a window id"}));
     }
     return RunAt(platform::Placement::Host, *id);
   }

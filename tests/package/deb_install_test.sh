@@ -72,7 +72,8 @@ step "apt install ./$(basename "$deb")"
 quiet in_root sh -c "cd /tmp && apt install -y --no-install-recommends ./$(basename "$deb")"
 in_root dpkg-query -L "$package" >"$work/files"
 for file in /usr/bin/Fire /usr/bin/Emberlux_ /usr/share/applications/Fire.desktop \
-            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE; do
+            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE \
+            /usr/libexec/xscreensaver/fire-saver /usr/share/xscreensaver/config/fire-saver.xml; do
   grep -qx "$file" "$work/files" || fail "$file is not in the package"
 done
 

@@ -90,7 +90,7 @@ class WineSaver : public testing::Test {
 
   void Start(const std::vector<std::string>& arguments) {
     launch_ = LaunchTimes::Starting();
-    program_ = session_->Start(ExecutablePath(ScreenSaver()), arguments);
+    program_ = session_->StartWith(ExecutablePath(ScreenSaver()), arguments);
   }
 
   // A window titled exactly `title`, on screen.
@@ -192,7 +192,7 @@ class WineSaverPreview : public WineSaver, public testing::WithParamInterface<co
 TEST_P(WineSaverPreview, FillsTheHostsClientAreaAndEndsWithIt) {
   if (!std::filesystem::exists(PreviewHostPath())) GTEST_SKIP() << PreviewHostPath() << " has not been built";
   launch_ = LaunchTimes::Starting();
-  program_ = session_->Start(PreviewHostPath(), {WindowsPath(ExecutablePath(ScreenSaver())), GetParam()});
+  program_ = session_->StartWith(PreviewHostPath(), {WindowsPath(ExecutablePath(ScreenSaver())), GetParam()});
   const WindowId host = WaitForWindow("Preview host");
   ASSERT_NE(host, 0u) << "no preview host window";
   const Rect client = display_->Geometry(host);

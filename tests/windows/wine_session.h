@@ -31,7 +31,7 @@ class WineSession {
   gui_test::Process Start(const std::filesystem::path& executable,
                           const std::vector<std::pair<int, int>>& keepFds = {}) const;
   // `wine <exe> <arguments>`.
-  gui_test::Process Start(const std::filesystem::path& executable, const std::vector<std::string>& arguments) const;
+  gui_test::Process StartWith(const std::filesystem::path& executable, const std::vector<std::string>& arguments) const;
 
  private:
   gui_test::Environment environment_;

@@ -9,7 +9,7 @@
 // destroyed; the host then waits up to 5 s for the saver to end and exits
 // with the saver's exit status, or with 99 (after ending it) when it did not
 // end; 90 when no child window appeared within 10 s of the start, 91 when
-// it was not visible or its client area was another size.
+// it was still not visible, or its client area another size, by then.
 
 #include <windows.h>
 
@@ -26,20 +26,24 @@ constexpr int kChecksBeforeGivingUp = 200;  // every 50 ms: 10 s
 DWORD childProblem = 90;
 int checks = 0;
 
+// Until the child is right or the checks run out: the saver makes its child
+// hidden and shows it once loaded.
 void CheckChild(HWND window) {
   HWND child = GetWindow(window, GW_CHILD);
-  if (child == nullptr) {
-    if (++checks >= kChecksBeforeGivingUp) KillTimer(window, kCheckTimer);
-    return;
+  if (child != nullptr) {
+    RECT own{};
+    RECT childClient{};
+    GetClientRect(window, &own);
+    GetClientRect(child, &childClient);
+    const bool right = IsWindowVisible(child) != 0 && childClient.right == own.right &&
+                       childClient.bottom == own.bottom && GetParent(child) == window;
+    childProblem = right ? 0 : 91;
+    if (right) {
+      KillTimer(window, kCheckTimer);
+      return;
+    }
   }
-  RECT own{};
-  RECT childClient{};
-  GetClientRect(window, &own);
-  GetClientRect(child, &childClient);
-  const bool right = IsWindowVisible(child) != 0 && childClient.right == own.right &&
-                     childClient.bottom == own.bottom && GetParent(child) == window;
-  childProblem = right ? 0 : 91;
-  KillTimer(window, kCheckTimer);
+  if (++checks >= kChecksBeforeGivingUp) KillTimer(window, kCheckTimer);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <utility>
 
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
@@ -35,6 +36,26 @@ void Form::Show() {
 
 }  // namespace platform
 
+namespace {
+
+// Where the pointer is on the screen: asked of the X server where there is
+// one, else from the motion event (when given) and the window's position.
+std::pair<int, int> PointerOnScreen(SDL_Window* window, const SDL_Event* motion) {
+  if (const auto onX11 = platform::sdl::X11PointerOnScreen(window)) {
+    return *onX11;
+  }
+  int x = 0;
+  int y = 0;
+  if (motion == nullptr) {
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+  }
+  SDL_GetWindowPosition(window, &x, &y);
+  return {x + motion->motion.x, y + motion->motion.y};
+}
+
+}  // namespace
+
 bool platform::Form::Impl::IsActivity(const SDL_Event& event) {
   const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
   switch (event.type) {
@@ -48,12 +69,8 @@ bool platform::Form::Impl::IsActivity(const SDL_Event& event) {
       if (event.motion.windowID != windowId) {
         return false;
       }
-      // On the screen. (SDL_GetGlobalMouseState may answer from a cache
-      // that only raw input events refresh.)
-      int left = 0;
-      int top = 0;
-      SDL_GetWindowPosition(handle.window, &left, &top);
-      return activity.PointerAt(left + event.motion.x, top + event.motion.y);
+      const auto [x, y] = PointerOnScreen(handle.window, &event);
+      return activity.PointerAt(x, y);
     }
     default:
       return false;
@@ -217,9 +234,7 @@ int Run(Form& form) {
     form.Show();
     if (form.Properties().endOnActivity) {
       // Where the pointer is now is where later motion is measured from.
-      int x = 0;
-      int y = 0;
-      SDL_GetGlobalMouseState(&x, &y);
+      const auto [x, y] = PointerOnScreen(impl.handle.window, nullptr);
       impl.activity.PointerAt(x, y);
     }
     RunMessageLoop(form);

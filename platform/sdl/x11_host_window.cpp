@@ -92,4 +92,25 @@ bool IsX11HostDestroyed(const SDL_Event& event) {
 
 bool X11HostFailed() { return failed; }
 
+std::optional<std::pair<int, int>> X11PointerOnScreen(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  Display* display = info.info.x11.display;
+  Window root = 0;
+  Window child = 0;
+  int x = 0;
+  int y = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int buttons = 0;
+  if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &buttons) ==
+      False) {
+    return std::nullopt;
+  }
+  return std::pair{x, y};
+}
+
 }  // namespace platform::sdl

@@ -5,10 +5,14 @@
 // SDL_CreateWindowFrom and draws into it through its window surface, but it
 // asks the server for none of the window's events; these functions ask for
 // the ones a host needs and keep a host that goes away from ending the
-// program with an X error.
+// program with an X error. Also where the pointer is, which SDL's
+// SDL_GetGlobalMouseState answers from a cache that only raw input events
+// refresh.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 union SDL_Event;
 struct SDL_Window;
@@ -33,5 +37,9 @@ bool IsX11HostDestroyed(const SDL_Event& event);
 // Whether the server has refused a request about the watched host since it
 // was watched: it is gone.
 bool X11HostFailed();
+
+// Where the pointer is on the screen now, asked of the X server behind
+// `window`; nothing when the window is not on X11.
+std::optional<std::pair<int, int>> X11PointerOnScreen(SDL_Window* window);
 
 }  // namespace platform::sdl

@@ -124,16 +124,14 @@ TEST_P(SaverInAHostWindow, FillsItWithFiresFramesAtItsSize) {
     // An explicit id wins over the window xscreensaver names.
     HostWindow other(display_, 100, 100);
     Start({"--window-id", id}, Hex(other.Id()));
-    launch_.WindowUp();
-    EXPECT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
+    EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
     // The other window keeps its own background.
     const Image untouched = display_.Capture(other.Id());
     ASSERT_FALSE(untouched.Empty());
     EXPECT_EQ(untouched.At(50, 50), 0x336699u);
   } else {
     Start({"--root"}, id);
-    launch_.WindowUp();
-    EXPECT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
+    EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
   }
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
   // The window is the host's: still there, still mapped.
@@ -152,14 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Saver, SaverInAHostWindow,
 TEST_F(SaverTest, ResizedHostWindowStartsAFreshFireAtTheNewSize) {
   HostWindow host(display_, 300, 200);
   Start({}, Hex(host.Id()));
-  launch_.WindowUp();
-  ASSERT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
+  ASSERT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
   for (const auto& [width, height] : {std::pair{420, 310}, std::pair{200, 150}}) {
-    LaunchTimes resized = LaunchTimes::Starting();
+    const LaunchTimes resized = LaunchTimes::Starting();
     host.Resize(width, height);
-    resized.WindowUp();
     ASSERT_TRUE(WaitUntil([&] { return display_.Geometry(host.Id()).width == width; }, kTimeout));
-    EXPECT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, resized, kTimeout))
+    EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, resized, kTimeout))
         << width << " x " << height;
   }
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
@@ -168,8 +164,7 @@ TEST_F(SaverTest, ResizedHostWindowStartsAFreshFireAtTheNewSize) {
 TEST_F(SaverTest, HostWindowThatGoesAwayEndsItWithStatusZero) {
   HostWindow host(display_, 300, 200);
   Start({}, std::to_string(host.Id()));
-  launch_.WindowUp();
-  ASSERT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
+  ASSERT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
   host.Destroy();
   const auto status = saver_.WaitForExit(kTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after its window went away";
@@ -185,9 +180,8 @@ TEST_F(SaverTest, AWindowThatDoesNotExistIsRefused) {
 
 TEST_F(SaverTest, RootDrawsFiresFramesAtTheScreensSize) {
   Start({"--root"});
-  launch_.WindowUp();
   const WindowId root = DefaultRootWindow(display_.Handle());
-  EXPECT_TRUE(ShowsOneOfItsFrames(display_, root, FireVariant::Fire, launch_, kTimeout));
+  EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(display_, root, FireVariant::Fire, launch_, kTimeout));
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 
@@ -300,8 +294,7 @@ TEST_F(SaverTest, InAHostWindowInputDoesNotEndIt) {
   XdoTool xdo(server_.ProgramEnvironment());
   xdo.MoveTo(100, 100);
   Start({}, Hex(host.Id()));
-  launch_.WindowUp();
-  ASSERT_TRUE(ShowsOneOfItsFrames(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
+  ASSERT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
   xdo.MoveTo(300, 250);
   xdo.Click(1);
   xdo.Key(host.Id(), "space");

@@ -90,8 +90,21 @@ class DaemonHome {
   fs::path path_;
 };
 
-// The running processes whose executable is `executable`, zombies left out.
-std::vector<pid_t> ProcessesOf(const fs::path& executable) {
+// Whether the process's DISPLAY names `displayName` (":5", or a screen of
+// it, ":5.0", as xscreensaver gives its programs).
+bool OnDisplay(const fs::path& process, const std::string& displayName) {
+  std::ifstream in(process / "environ", std::ios::binary);
+  const std::string entry = "DISPLAY=" + displayName;
+  for (std::string variable; std::getline(in, variable, '\0');) {
+    if (variable == entry || variable.rfind(entry + ".", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The running processes whose executable is `executable` on display
+// `displayName` (other tests may run the same program on their own
+// servers), zombies left out.
+std::vector<pid_t> ProcessesOf(const fs::path& executable, const std::string& displayName) {
   std::vector<pid_t> found;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
@@ -99,6 +112,7 @@ std::vector<pid_t> ProcessesOf(const fs::path& executable) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code ignored;
     if (fs::read_symlink(entry.path() / "exe", ignored) != executable) continue;
+    if (!OnDisplay(entry.path(), displayName)) continue;
     std::ifstream stat(entry.path() / "stat");
     std::string line;
     std::getline(stat, line);
@@ -131,7 +145,7 @@ class XScreenSaver : public testing::Test {
       daemon_.Stop(SIGTERM, std::chrono::seconds(2));
     }
     // Whatever the daemon left running.
-    for (const pid_t pid : ProcessesOf(FIRE_SAVER_EXECUTABLE)) kill(pid, SIGKILL);
+    for (const pid_t pid : ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display())) kill(pid, SIGKILL);
   }
 
   // `command` as the daemon's user, in the daemon's environment alone.
@@ -173,22 +187,21 @@ class XScreenSaver : public testing::Test {
 
 TEST_F(XScreenSaver, ActivatedShowsFiresFramesAtTheScreensSizeAndDeactivatedStopsIt) {
   ASSERT_NO_FATAL_FAILURE(StartDaemon());
-  ASSERT_TRUE(ProcessesOf(FIRE_SAVER_EXECUTABLE).empty());
+  ASSERT_TRUE(ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty());
 
-  LaunchTimes launch = LaunchTimes::Starting();
+  const LaunchTimes launch = LaunchTimes::Starting();
   ASSERT_TRUE(Command("-activate")) << home_->Log();
-  ASSERT_TRUE(WaitUntil([] { return !ProcessesOf(FIRE_SAVER_EXECUTABLE).empty(); }, kTimeout))
+  ASSERT_TRUE(WaitUntil([&] { return !ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); }, kTimeout))
       << "xscreensaver did not start fire-saver; its log:\n" << home_->Log();
-  launch.WindowUp();
   EXPECT_NE(home_->Log().find(std::string("forked \"") + FIRE_SAVER_EXECUTABLE + " --root\""), std::string::npos)
       << home_->Log();
 
   // The whole screen, as a screenshot shows it.
   const WindowId root = DefaultRootWindow(display_->Handle());
-  EXPECT_TRUE(ShowsOneOfItsFrames(*display_, root, FireVariant::Fire, launch, kTimeout)) << home_->Log();
+  EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(*display_, root, FireVariant::Fire, launch, kTimeout)) << home_->Log();
 
   ASSERT_TRUE(Command("-deactivate")) << home_->Log();
-  EXPECT_TRUE(WaitUntil([] { return ProcessesOf(FIRE_SAVER_EXECUTABLE).empty(); }, std::chrono::seconds(5)))
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); }, std::chrono::seconds(5)))
       << "fire-saver still runs after deactivation; the log:\n" << home_->Log();
   // Ended by its SIGTERM as it should: xscreensaver reports nothing about it.
   const std::string log = home_->Log();

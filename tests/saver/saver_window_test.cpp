@@ -151,7 +151,9 @@ TEST_F(SaverTest, ResizedHostWindowStartsAFreshFireAtTheNewSize) {
   HostWindow host(display_, 300, 200);
   Start({}, Hex(host.Id()));
   ASSERT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
-  for (const auto& [width, height] : {std::pair{420, 310}, std::pair{200, 150}}) {
+  for (const auto& size : {std::pair{420, 310}, std::pair{200, 150}}) {
+    const int width = size.first;
+    const int height = size.second;
     const LaunchTimes resized = LaunchTimes::Starting();
     host.Resize(width, height);
     ASSERT_TRUE(WaitUntil([&] { return display_.Geometry(host.Id()).width == width; }, kTimeout));

@@ -136,7 +136,7 @@ TEST(ScreenSaverResources, StringOneIsTheNameTheListShows) {
   std::vector<std::string> strings;
   std::size_t at = 0;
   for (int i = 0; i < 16 && at + 2 <= block->data.size(); ++i) {
-    const std::size_t length = block->data[at] | block->data[at + 1] << 8;
+    const std::size_t length = ReadU16(block->data, at);
     at += 2;
     std::string text;
     for (std::size_t j = 0; j < length && at + 2 <= block->data.size(); ++j, at += 2) {

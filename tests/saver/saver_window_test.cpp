@@ -9,6 +9,8 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,13 +92,34 @@ class SaverTest : public testing::Test {
     return found.value_or(0);
   }
 
-  // SIGTERM, as xscreensaver stops a display program: exit 0 within a second.
+  // SIGTERM, as xscreensaver stops a display program: exit 0 within a
+  // second, leaving none of the shared memory it drew through.
   void ExpectSigtermEndsItAtOnce() {
     ASSERT_TRUE(saver_.IsRunning()) << "it ended before it was asked to";
-    kill(saver_.Pid(), SIGTERM);
+    const pid_t pid = saver_.Pid();
+    ASSERT_TRUE(WaitUntil([&] { return SharedMemoryMadeBy(pid) > 0; }, kTimeout))
+        << "the test cannot see its shared memory";
+    kill(pid, SIGTERM);
     const auto status = saver_.WaitForExit(std::chrono::seconds(1));
     ASSERT_TRUE(status.has_value()) << "still running a second after SIGTERM";
     EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_EQ(SharedMemoryMadeBy(pid), 0) << "shared memory segments left behind";
+  }
+
+  // The System V shared memory segments that process `pid` made and that
+  // still exist (/proc/sysvipc/shm: key shmid perms size cpid ...).
+  static int SharedMemoryMadeBy(pid_t pid) {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the heading
+    int count = 0;
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      long key = 0, id = 0, perms = 0, cpid = 0;
+      unsigned long size = 0;
+      if (fields >> key >> id >> perms >> size >> cpid && cpid == pid) ++count;
+    }
+    return count;
   }
 
   void TearDown() override {

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -222,21 +223,38 @@ bool PointerIsHidden(const XDisplay& display) {
   return hidden;
 }
 
-TEST_F(SaverTest, FullScreenCoversTheScreenWithFiresFramesAndHidesThePointer) {
+class SaverFullScreen : public SaverTest, public testing::WithParamInterface<bool> {};
+
+// With or without a window manager: the whole screen, above other windows.
+TEST_P(SaverFullScreen, CoversTheScreenWithFiresFramesAndHidesThePointer) {
+  if (GetParam()) server_.StartWindowManager();
   XdoTool(server_.ProgramEnvironment()).MoveTo(200, 150);
   ASSERT_FALSE(PointerIsHidden(display_)) << "the test cannot see the pointer";
   Start({"--fullscreen"});
   const WindowId window = OwnWindow();
   ASSERT_NE(window, 0u) << "no window";
-  const Rect client = display_.Geometry(window);
-  EXPECT_EQ(client.x, 0);
-  EXPECT_EQ(client.y, 0);
-  EXPECT_EQ(client.width, kScreenWidth);
-  EXPECT_EQ(client.height, kScreenHeight);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Rect client = display_.Geometry(window);
+        return client.x == 0 && client.y == 0 && client.width == kScreenWidth && client.height == kScreenHeight;
+      },
+      kTimeout))
+      << "the window is " << display_.Geometry(window).width << " x " << display_.Geometry(window).height << " at "
+      << display_.Geometry(window).x << ", " << display_.Geometry(window).y;
+  if (!GetParam()) {
+    // What it asked for: to stay above other windows. (A window manager
+    // keeps this property itself; evilwm does not do "above".)
+    const auto state = display_.AtomNames(window, "_NET_WM_STATE");
+    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+  }
   EXPECT_TRUE(ShowsOneOfItsFrames(display_, window, FireVariant::Fire, launch_, kTimeout));
   EXPECT_TRUE(WaitUntil([&] { return PointerIsHidden(display_); }, kTimeout)) << "the pointer shows";
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
+
+INSTANTIATE_TEST_SUITE_P(Saver, SaverFullScreen, testing::Values(false, true), [](const testing::TestParamInfo<bool>& param) {
+  return std::string(param.param ? "UnderAWindowManager" : "WithoutAWindowManager");
+});
 
 TEST_F(SaverTest, OwnWindowIsFiresSizeCentredAndShowsThePointer) {
   XdoTool(server_.ProgramEnvironment()).MoveTo(kScreenWidth / 2, kScreenHeight / 2);

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -135,6 +136,11 @@ TEST_F(WineSaver, FullScreenShowsFiresFramesAtTheScreensSizeWithoutThePointer) {
   EXPECT_EQ(area.y, 0);
   EXPECT_EQ(area.width, kScreenWidth);
   EXPECT_EQ(area.height, kScreenHeight);
+  // Topmost, full screen and out of the taskbar, as Wine tells the window system.
+  const auto state = display_->AtomNames(window, "_NET_WM_STATE");
+  for (const char* wanted : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR"}) {
+    EXPECT_NE(std::find(state.begin(), state.end(), wanted), state.end()) << wanted;
+  }
   EXPECT_TRUE(ShowsOneOfItsFrames(*display_, window, FireVariant::Fire, launch_, kTimeout));
   EXPECT_TRUE(WaitUntil([&] { return PointerIsHidden(*display_); }, kTimeout)) << "the pointer shows";
 }

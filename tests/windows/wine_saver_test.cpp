@@ -227,6 +227,32 @@ TEST_P(WineSaverPreview, FillsTheHostsClientAreaAndEndsWithIt) {
 INSTANTIATE_TEST_SUITE_P(UnderWine, WineSaverPreview, testing::Values("space", "colon", "dash"),
                          [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
+// The configure box owned by another program's window (/c:HWND, /c HWND):
+// the box is that window's, as the window system sees it.
+class WineSaverOwnedBox : public WineSaver, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WineSaverOwnedBox, IsOwnedByTheGivenWindow) {
+  if (!std::filesystem::exists(PreviewHostPath())) GTEST_SKIP() << PreviewHostPath() << " has not been built";
+  program_ = session_->StartWith(PreviewHostPath(), {WindowsPath(ExecutablePath(ScreenSaver())), GetParam()});
+  const WindowId host = WaitForWindow("Preview host");
+  ASSERT_NE(host, 0u) << "no host window";
+  const WindowId box = WaitForWindow("Fire");
+  ASSERT_NE(box, 0u) << "no box";
+  Window owner = 0;
+  ASSERT_NE(XGetTransientForHint(display_->Handle(), box, &owner), 0) << "the box has no owner";
+  EXPECT_EQ(owner, host);
+  xdo_->Key(box, "Return");
+  // The host exits with the saver's status once it is closed.
+  ASSERT_TRUE(WaitUntil([&] { return !display_->IsOnScreen(box); }, kTimeout)) << "the box stays";
+  display_->SendDeleteWindow(host);
+  ASSERT_NO_FATAL_FAILURE(ExpectExit(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderWine, WineSaverOwnedBox, testing::Values("configure-colon", "configure-space"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           return std::string(param.param) == "configure-colon" ? "Colon" : "Space";
+                         });
+
 enum class Outcome { FullScreen, ConfigureBox, ErrorBox, ExitsAtOnce };
 
 struct ArgumentCase {

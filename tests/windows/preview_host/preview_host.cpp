@@ -2,7 +2,9 @@
 // area of 152 x 112 pixels that starts a screen saver inside it.
 //   preview_host.exe SAVER ARGUMENT_FORM
 // runs "SAVER /p HWND", "SAVER /p:HWND" or "SAVER -P HWND" as ARGUMENT_FORM
-// (space, colon, dash) says, and checks through the system what a preview
+// (space, colon, dash) says, or the configure box owned by its window,
+// "SAVER /c:HWND" or "SAVER /c HWND" (configure-colon, configure-space). For
+// a preview it checks through the system what a preview
 // must be: one visible child window whose client area is the host's. (Wine
 // does not show a child's drawing when the child belongs to another process,
 // so its picture cannot be checked there.) When the window is closed it is
@@ -82,6 +84,12 @@ int wmain(int argc, wchar_t* argv[]) {
   const std::wstring handle = std::to_wstring(reinterpret_cast<UINT_PTR>(window));
   const std::wstring form = argv[2];
   std::wstring arguments = form == L"colon" ? L"/p:" + handle : form == L"dash" ? L"-P " + handle : L"/p " + handle;
+  if (form == L"configure-colon" || form == L"configure-space") {
+    arguments = (form == L"configure-colon" ? L"/c:" : L"/c ") + handle;
+    childProblem = 0;  // no child: the box is a window of its own, owned by this one
+  } else {
+    SetTimer(window, kCheckTimer, 50, nullptr);
+  }
   std::wstring commandLine = L"\"" + std::wstring(argv[1]) + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -89,7 +97,6 @@ int wmain(int argc, wchar_t* argv[]) {
   if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &saver) == 0) {
     return 4;
   }
-  SetTimer(window, kCheckTimer, 50, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

@@ -201,7 +201,8 @@ bool Form::Impl::Create(Form& form) {
   windowClassInfo.hInstance = instance;
   windowClassInfo.hIcon = icon;
   windowClassInfo.hIconSm = smallIcon;
-  windowClassInfo.hCursor = properties.pointerHidden ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  // IDC_ARROW, or none for a form that hides the pointer.
+  windowClassInfo.hCursor = properties.pointerHidden ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   windowClassInfo.hbrBackground = background.brush;
   windowClassInfo.lpszClassName = className.c_str();
   windowClass = RegisterClassExW(&windowClassInfo);

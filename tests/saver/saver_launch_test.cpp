@@ -122,7 +122,8 @@ TEST(XScreenSaverArguments, FollowXScreenSaversConventions) {
   };
   for (const Case& c : cases) {
     ExpectLaunch(FromXScreenSaver(c.arguments, c.saverWindow), c.expected,
-                 Joined(c.arguments) + " XSCREENSAVER_WINDOW=" + (c.saverWindow != nullptr ? c.saverWindow : "(unset)"));
+                 Joined(c.arguments) + " XSCREENSAVER_WINDOW=" +
+                     (c.saverWindow != nullptr ? c.saverWindow : "(unset)"));
   }
 }
 

@@ -252,9 +252,10 @@ TEST_P(SaverFullScreen, CoversTheScreenWithFiresFramesAndHidesThePointer) {
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 
-INSTANTIATE_TEST_SUITE_P(Saver, SaverFullScreen, testing::Values(false, true), [](const testing::TestParamInfo<bool>& param) {
-  return std::string(param.param ? "UnderAWindowManager" : "WithoutAWindowManager");
-});
+INSTANTIATE_TEST_SUITE_P(Saver, SaverFullScreen, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "UnderAWindowManager" : "WithoutAWindowManager");
+                         });
 
 TEST_F(SaverTest, OwnWindowIsFiresSizeCentredAndShowsThePointer) {
   XdoTool(server_.ProgramEnvironment()).MoveTo(kScreenWidth / 2, kScreenHeight / 2);
@@ -341,7 +342,9 @@ TEST_F(SaverTest, InAHostWindowInputDoesNotEndIt) {
   xdo.MoveTo(300, 250);
   xdo.Click(1);
   xdo.Key(host.Id(), "space");
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(WaitForPictureChange(display_, host.Id(), display_.Capture(host.Id()), kTimeout));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitForPictureChange(display_, host.Id(), display_.Capture(host.Id()), kTimeout));
+  }
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 

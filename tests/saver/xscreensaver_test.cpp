@@ -131,7 +131,9 @@ class XScreenSaver : public testing::Test {
     }
     if (geteuid() == 0) {
       account_ = getpwnam(kAccount);
-      if (account_ == nullptr) GTEST_SKIP() << "running as root without the account " << kAccount << " (scripts/test makes it)";
+      if (account_ == nullptr) {
+        GTEST_SKIP() << "running as root without the account " << kAccount << " (scripts/test makes it)";
+      }
     }
     server_ = std::make_unique<XvfbServer>("640x480x24");
     display_ = std::make_unique<XDisplay>(server_->Display());
@@ -201,7 +203,8 @@ TEST_F(XScreenSaver, ActivatedShowsFiresFramesAtTheScreensSizeAndDeactivatedStop
   EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(*display_, root, FireVariant::Fire, launch, kTimeout)) << home_->Log();
 
   ASSERT_TRUE(Command("-deactivate")) << home_->Log();
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); }, std::chrono::seconds(5)))
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); },
+                        std::chrono::seconds(5)))
       << "fire-saver still runs after deactivation; the log:\n" << home_->Log();
   // Ended by its SIGTERM as it should: xscreensaver reports nothing about it.
   const std::string log = home_->Log();

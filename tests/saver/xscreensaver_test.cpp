@@ -46,14 +46,20 @@ bool OnPath(const std::string& program) {
 // user the daemon runs as; removed with everything in it.
 class DaemonHome {
  public:
-  DaemonHome(const passwd* account, const std::string& programs) {
+  explicit DaemonHome(const passwd* account) : account_(account) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fire-xscreensaver-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
     fs::create_directory(path_ / "run");
     fs::permissions(path_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    // Only fire-saver, at once when activated, with nothing in between.
+    GiveToAccount(path_);
+    GiveToAccount(path_ / "run");
+  }
+
+  // The daemon's settings: only `programs`, at once when activated, with
+  // nothing in between.
+  void WriteSettings(const std::string& programs) const {
     std::ofstream(path_ / ".xscreensaver") << "mode: one\n"
                                               "selected: 0\n"
                                               "timeout: 0:10:00\n"
@@ -63,13 +69,7 @@ class DaemonHome {
                                               "unfade: False\n"
                                               "programs: "
                                            << programs << "\n";
-    if (account != nullptr) {
-      for (const fs::path& owned : {path_, path_ / "run", path_ / ".xscreensaver"}) {
-        if (chown(owned.c_str(), account->pw_uid, account->pw_gid) != 0) {
-          throw std::runtime_error("cannot give " + owned.string() + " to " + kAccount);
-        }
-      }
-    }
+    GiveToAccount(path_ / ".xscreensaver");
   }
   ~DaemonHome() {
     std::error_code ignored;
@@ -79,6 +79,12 @@ class DaemonHome {
   DaemonHome& operator=(const DaemonHome&) = delete;
 
   const fs::path& Path() const { return path_; }
+
+  void GiveToAccount(const fs::path& owned) const {
+    if (account_ != nullptr && chown(owned.c_str(), account_->pw_uid, account_->pw_gid) != 0) {
+      throw std::runtime_error("cannot give " + owned.string() + " to " + kAccount);
+    }
+  }
   std::string Log() const {
     std::ifstream in(path_ / "xscreensaver.log");
     std::ostringstream text;
@@ -87,6 +93,7 @@ class DaemonHome {
   }
 
  private:
+  const passwd* account_;
   fs::path path_;
 };
 
@@ -137,7 +144,15 @@ class XScreenSaver : public testing::Test {
     }
     server_ = std::make_unique<XvfbServer>("640x480x24");
     display_ = std::make_unique<XDisplay>(server_->Display());
-    home_ = std::make_unique<DaemonHome>(account_, std::string(FIRE_SAVER_EXECUTABLE) + " --root");
+    home_ = std::make_unique<DaemonHome>(account_);
+    // A copy in the daemon's home, which its user can run wherever the
+    // build tree is (a root-only checkout, say).
+    saver_ = home_->Path() / "fire-saver";
+    fs::copy_file(FIRE_SAVER_EXECUTABLE, saver_);
+    if (account_ != nullptr && chown(saver_.c_str(), account_->pw_uid, account_->pw_gid) != 0) {
+      FAIL() << "cannot give " << saver_ << " to " << kAccount;
+    }
+    home_->WriteSettings(saver_.string() + " --root");
   }
 
   void TearDown() override {
@@ -147,7 +162,7 @@ class XScreenSaver : public testing::Test {
       daemon_.Stop(SIGTERM, std::chrono::seconds(2));
     }
     // Whatever the daemon left running.
-    for (const pid_t pid : ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display())) kill(pid, SIGKILL);
+    for (const pid_t pid : ProcessesOf(saver_, server_->Display())) kill(pid, SIGKILL);
   }
 
   // `command` as the daemon's user, in the daemon's environment alone.
@@ -184,18 +199,19 @@ class XScreenSaver : public testing::Test {
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<DaemonHome> home_;
+  fs::path saver_;  // the copy of fire-saver that the daemon runs
   Process daemon_;
 };
 
 TEST_F(XScreenSaver, ActivatedShowsFiresFramesAtTheScreensSizeAndDeactivatedStopsIt) {
   ASSERT_NO_FATAL_FAILURE(StartDaemon());
-  ASSERT_TRUE(ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty());
+  ASSERT_TRUE(ProcessesOf(saver_, server_->Display()).empty());
 
   const LaunchTimes launch = LaunchTimes::Starting();
   ASSERT_TRUE(Command("-activate")) << home_->Log();
-  ASSERT_TRUE(WaitUntil([&] { return !ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); }, kTimeout))
+  ASSERT_TRUE(WaitUntil([&] { return !ProcessesOf(saver_, server_->Display()).empty(); }, kTimeout))
       << "xscreensaver did not start fire-saver; its log:\n" << home_->Log();
-  EXPECT_NE(home_->Log().find(std::string("forked \"") + FIRE_SAVER_EXECUTABLE + " --root\""), std::string::npos)
+  EXPECT_NE(home_->Log().find("forked \"" + saver_.string() + " --root\""), std::string::npos)
       << home_->Log();
 
   // The whole screen, as a screenshot shows it.
@@ -203,7 +219,7 @@ TEST_F(XScreenSaver, ActivatedShowsFiresFramesAtTheScreensSizeAndDeactivatedStop
   EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(*display_, root, FireVariant::Fire, launch, kTimeout)) << home_->Log();
 
   ASSERT_TRUE(Command("-deactivate")) << home_->Log();
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(FIRE_SAVER_EXECUTABLE, server_->Display()).empty(); },
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(saver_, server_->Display()).empty(); },
                         std::chrono::seconds(5)))
       << "fire-saver still runs after deactivation; the log:\n" << home_->Log();
   // Ended by its SIGTERM as it should: xscreensaver reports nothing about it.

@@ -67,8 +67,8 @@ bool PointerIsHidden(const XDisplay& display) {
   return hidden;
 }
 
-// One Xvfb of 640 x 480 without a window manager (windows stay exactly as
-// Wine makes them) and Fire.scr or the preview host under Wine on it.
+// One Xvfb of 640 x 480 with a window manager (unless said otherwise), and
+// Fire.scr or the preview host under Wine on it.
 class WineSaver : public testing::Test {
  protected:
   void SetUp() override {
@@ -77,6 +77,9 @@ class WineSaver : public testing::Test {
       GTEST_SKIP() << unavailable;
     }
     server_ = std::make_unique<XvfbServer>("640x480x24");
+    // Without a window manager Wine waits about two seconds for a withdrawn
+    // state whenever a window closes.
+    if (WithWindowManager()) server_->StartWindowManager();
     display_ = std::make_unique<XDisplay>(server_->Display());
     session_ = std::make_unique<WineSession>(*server_);
     xdo_ = std::make_unique<XdoTool>(server_->ProgramEnvironment());
@@ -88,6 +91,8 @@ class WineSaver : public testing::Test {
     if (program_.Started()) program_.Stop(SIGTERM, 2000ms);
     session_.reset();
   }
+
+  virtual bool WithWindowManager() const { return true; }
 
   void Start(const std::vector<std::string>& arguments) {
     launch_ = LaunchTimes::Starting();
@@ -127,7 +132,14 @@ class WineSaver : public testing::Test {
   Process program_;
 };
 
-TEST_F(WineSaver, FullScreenShowsFiresFramesAtTheScreensSizeWithoutThePointer) {
+// Without a window manager, which would keep the window's state itself:
+// what Wine asks of the window system for the window is what it shows.
+class WineSaverAlone : public WineSaver {
+ protected:
+  bool WithWindowManager() const override { return false; }
+};
+
+TEST_F(WineSaverAlone, FullScreenShowsFiresFramesAtTheScreensSizeWithoutThePointer) {
   Start({"/s"});
   const WindowId window = WaitForFullScreenFire();
   ASSERT_NE(window, 0u) << "no full-screen window";

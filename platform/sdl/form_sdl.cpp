@@ -107,6 +107,14 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           Resized(event.window.data1, event.window.data2);
           break;
+        case SDL_WINDOWEVENT_LEAVE:
+          // The server's button state, not SDL's, which misses a release
+          // it was not sent.
+          clicks.PointerLeft((SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          clicks.FocusLost();
+          break;
         default:
           break;
       }
@@ -118,9 +126,11 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.windowID == windowId && event.button.button == SDL_BUTTON_LEFT) {
-        const bool over = event.button.x >= 0 && event.button.x < clientWidth && event.button.y >= 0 &&
-                          event.button.y < clientHeight;
+      // A release outside after the pointer has left can come with no
+      // window at all; it still ends the press.
+      if ((event.button.windowID == windowId || event.button.windowID == 0) && event.button.button == SDL_BUTTON_LEFT) {
+        const bool over = event.button.windowID == windowId && event.button.x >= 0 && event.button.x < clientWidth &&
+                          event.button.y >= 0 && event.button.y < clientHeight;
         if (clicks.Release(over)) {
           form.Form_Click();
         }

@@ -144,10 +144,24 @@ EMSCRIPTEN_KEEPALIVE void fire_page_on_press(int secondOfDouble) {
   }
 }
 
-EMSCRIPTEN_KEEPALIVE void fire_page_on_release(int overClientArea) {
+EMSCRIPTEN_KEEPALIVE void fire_page_on_release(int overClientArea, int pressSeen) {
   platform::Form::Impl* impl = platform::g_form;
-  if (impl != nullptr && impl->loaded && impl->clicks.Release(overClientArea != 0)) {
+  if (impl != nullptr && impl->loaded && impl->clicks.Release(overClientArea != 0, pressSeen != 0)) {
     impl->form.Form_Click();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void fire_page_on_leave(int buttonHeld) {
+  platform::Form::Impl* impl = platform::g_form;
+  if (impl != nullptr) {
+    impl->clicks.PointerLeft(buttonHeld != 0);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void fire_page_on_focus_lost() {
+  platform::Form::Impl* impl = platform::g_form;
+  if (impl != nullptr) {
+    impl->clicks.FocusLost();
   }
 }
 

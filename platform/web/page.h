@@ -32,7 +32,10 @@ void fire_page_end();
 
 // Called from the page.
 void fire_page_on_press(int secondOfDouble);
-void fire_page_on_release(int overClientArea);
+// `pressSeen`: 0 when the last press of the button was elsewhere on the page.
+void fire_page_on_release(int overClientArea, int pressSeen);
+void fire_page_on_leave(int buttonHeld);
+void fire_page_on_focus_lost();
 void fire_page_on_key(int virtualKey);
 void fire_page_on_close();
 }

@@ -67,10 +67,18 @@ mergeInto(LibraryManager.library, {
     canvas.height = height;
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
+    // Whether the last press of the left button the page saw was on the
+    // canvas: a press elsewhere means the canvas's press was released where
+    // the page could not see it.
+    var pressedOnCanvas = false;
+    window.addEventListener('mousedown', function(event) {
+      if (event.button === 0 && event.target !== canvas) pressedOnCanvas = false;
+    }, true);
     canvas.addEventListener('mousedown', function(event) {
       if (event.button !== 0) return;
       // Keeps a double-click from selecting the page's text.
       event.preventDefault();
+      pressedOnCanvas = true;
       // detail counts the presses of a multiple click: 2 is a double-click's
       // second press, 3 starts over.
       _fire_page_on_press(event.detail % 2 === 0 ? 1 : 0);
@@ -82,8 +90,13 @@ mergeInto(LibraryManager.library, {
       var box = canvas.getBoundingClientRect();
       var over = event.clientX >= box.left && event.clientX < box.right &&
                  event.clientY >= box.top && event.clientY < box.bottom;
-      _fire_page_on_release(over ? 1 : 0);
+      _fire_page_on_release(over ? 1 : 0, pressedOnCanvas ? 1 : 0);
+      pressedOnCanvas = false;
     });
+    canvas.addEventListener('mouseleave', function(event) {
+      _fire_page_on_leave((event.buttons & 1) !== 0 ? 1 : 0);
+    });
+    window.addEventListener('blur', function() { _fire_page_on_focus_lost(); });
     window.addEventListener('keydown', function(event) {
       _fire_page_on_key(event.keyCode | 0);
     });

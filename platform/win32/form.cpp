@@ -109,6 +109,9 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
       impl.HandleButtonUp(*form, lParam);
       return 0;
+    case WM_KILLFOCUS:
+      impl.clicks.FocusLost();
+      break;
     case WM_KEYDOWN:
       form->Form_KeyDown(static_cast<int>(wParam));
       return 0;

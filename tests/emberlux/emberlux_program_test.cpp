@@ -83,6 +83,37 @@ INSTANTIATE_TEST_SUITE_P(Emberlux, EmberluxClick, testing::Values(false, true),
                            return std::string(param.param ? "UnderWindowManager" : "WithoutWindowManager");
                          });
 
+// A press whose release the window may never be told of is forgotten once
+// the window loses the focus: the release that follows over the window is
+// no click, and the program goes on; a click then still ends it. The focus
+// goes to a window of another client, made here.
+TEST(EmberluxClick, PressIsForgottenWhenTheFocusGoesElsewhere) {
+  Program program(EMBERLUX_EXECUTABLE, true);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const XDisplay other(program.server.Display());
+  const WindowId elsewhere = other.MapPlainWindow(120, 80);
+  ASSERT_TRUE(WaitUntil([&] { return other.IsOnScreen(elsewhere); }, kTimeout)) << "the other window is not shown";
+
+  const Rect client = program.display.Geometry(program.window);
+  const int cx = client.x + client.width / 2;
+  const int cy = client.y + client.height / 3;
+  const XdoTool xdotool(program.server.ProgramEnvironment());
+  xdotool.PressAt(cx, cy);
+  xdotool.Focus(elsewhere);
+  xdotool.ReleaseAt(cx, cy);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window))) << "no more frames";
+  }
+  EXPECT_TRUE(program.process.IsRunning()) << "the release after the focus went elsewhere was a click";
+
+  // Far enough from the first press not to be counted as its double-click.
+  xdotool.ClickAt(cx + client.width / 4, cy + client.height / 4);
+  const auto status = program.process.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "a click no longer ends it";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
 // A build of the program whose GDI+ cannot start: the box titled
 // "Emberlux" is all that appears; once dismissed the program ends.
 TEST(EmberluxStartupFailure, ShowsTheMessageBoxAndEndsWhenItIsDismissed) {

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -40,6 +44,23 @@ const BadCall kBadCalls[] = {
     {"AmbiguousOption", {"--raw", "@/o.raw"}, "option '--raw' is ambiguous"},
     {"FlagWithValue", {"--quiet=yes", "--png", "@/o.png"}, "option '--quiet' doesn't take a value"},
     {"SingleDashOption", {"-s", "3x5", "--png", "@/o.png"}, "invalid option -- 's'"},
+    // Inside a cluster of short options getopt is still at the argument
+    // before; the message names the letter, not that argument.
+    {"UnknownLetterInClusterAfterLongFlag", {"--quiet", "-zq", "--png", "@/o.png"}, "invalid option -- 'z'"},
+    {"UnknownLetterInClusterAfterJoinedValue", {"--png=@/o.png", "-zq"}, "invalid option -- 'z'"},
+    {"UnknownLetterEndingACluster", {"-qz", "--png", "@/o.png"}, "invalid option -- 'z'"},
+    // An abbreviation is the option it abbreviates, also when given a value.
+    {"HelpAbbreviatedWithValue", {"--h=1", "--png", "@/o.png"}, "option '--help' doesn't take a value"},
+    {"QuietAbbreviatedWithValue", {"--qu=1", "--png", "@/o.png"}, "option '--quiet' doesn't take a value"},
+    {"VersionAbbreviatedWithValue", {"--vers=1", "--png", "@/o.png"}, "option '--version' doesn't take a value"},
+    {"AbbreviationMissingValue", {"--png", "@/o.png", "--si"}, "option '--size' requires a value"},
+    // A newline in an argument is shown escaped, so the message is one line.
+    {"NewlineInValue", {"--variant", "ice\nfire", "--png", "@/o.png"}, "unknown variant 'ice\\nfire'"},
+    {"NewlineInOption", {"--col\nour", "--png", "@/o.png"}, "unrecognized option '--col\\nour'"},
+    {"NewlineInStrayArgument", {"--png", "@/o.png", "a\nb"}, "unexpected argument 'a\\nb'"},
+    {"NewlineInSize", {"--size", "494\n368", "--png", "@/o.png"}, "malformed size '494\\n368'"},
+    {"NewlineInFileName", {"--png", "@/missing\n/o.png"}, "cannot write @/missing\\n/o.png: No such file", 1},
+    {"NewlineInTwiceGivenFile", {"--png", "@/a\nb", "--gif", "@/./a\nb"}, "the file '@/./a\\nb' is given", 2},
     {"StrayArgument", {"@/o.png"}, "unexpected argument"},
     {"ArgumentAfterOptionsEnd", {"--png", "@/o.png", "--", "--frames", "3"}, "unexpected argument '--frames'"},
     {"MissingValue", {"--png", "@/o.png", "--size"}, "option '--size' requires a value"},
@@ -203,6 +224,48 @@ TEST(Version, PrintsTheProjectVersion) {
     EXPECT_EQ(result.out, std::string("fire-render ") + FIRE_VERSION + "\n");
     EXPECT_EQ(result.err, "");
   }
+}
+
+template <typename Change>
+render_test::ChildSetup ChildWith(Change change) {
+  render_test::ChildSetup setup;
+  change(setup);
+  return setup;
+}
+
+// --help and --version that do not arrive are no success, as with GNU
+// tools: one line on standard error and exit status 1, whether standard
+// output is a full device (made here, like the machine's /dev/full) or
+// closed.
+TEST(HelpAndVersion, FailWhenStandardOutputIsFull) {
+  const ScratchDir dir;
+  if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "mknod not permitted: " << std::strerror(errno);
+  }
+  for (const char* option : {"--help", "--version", "-h", "-V"}) {
+    const int full = open((dir / "full").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const auto result = RunTool({option}, ChildWith([&](render_test::ChildSetup& s) { s.out = full; }));
+    close(full);
+    ASSERT_TRUE(result.exited) << option;
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.err, "fire-render: write error: No space left on device\n") << option;
+  }
+}
+
+TEST(HelpAndVersion, FailWhenStandardOutputIsClosed) {
+  for (const char* option : {"--help", "--version"}) {
+    const auto result = RunTool({option}, ChildWith([](render_test::ChildSetup& s) { s.closedOut = true; }));
+    ASSERT_TRUE(result.exited) << option;
+    EXPECT_EQ(result.status, 1) << option;
+    EXPECT_EQ(result.err, "fire-render: write error: Bad file descriptor\n") << option;
+  }
+  // A closed standard output that nothing is written to is no failure, and
+  // no file the tool opens takes its place.
+  const ScratchDir dir;
+  const auto result = RunTool({"--size", "3x5", "--png", dir / "o.png"}, ChildWith([](render_test::ChildSetup& s) { s.closedOut = true; }));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"o.png"});
 }
 
 // Stopped by a signal halfway through a long render, the tool leaves no

@@ -195,6 +195,63 @@ INSTANTIATE_TEST_SUITE_P(Streams, StandardOutput,
                            return std::string(p.param.name);
                          });
 
+// A name that leads to one of the tool's own descriptors is written through
+// that descriptor, in place, as "-" is, whatever it refers to: a log opened
+// for appending keeps its earlier lines, and a deleted file is written, not
+// a new file named after it.
+struct OwnDescriptorCase {
+  const char* name;
+  const char* output;  // "@" stands for the scratch directory
+  int descriptor;      // which of the tool's descriptors the log is
+};
+
+void PrintTo(const OwnDescriptorCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnDescriptor : public OutputTargets, public ::testing::WithParamInterface<OwnDescriptorCase> {};
+
+TEST_P(OwnDescriptor, IsWrittenThroughIt) {
+  std::filesystem::create_symlink("/proc/self/fd/1", dir_ / "stdout");
+  std::filesystem::create_symlink("/proc/self/fd", dir_ / "fd");
+  WriteText(dir_ / "log", "earlier line\n");
+  const ino_t log = StatOf(dir_ / "log").st_ino;
+  const int appending = open((dir_ / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(appending, 0);
+  ChildSetup setup;
+  (GetParam().descriptor == 1 ? setup.out : setup.err) = appending;
+  std::string output = GetParam().output;
+  if (output.starts_with('@')) output.replace(0, 1, dir_.Path());
+  const ToolResult result = Run(With({"--raw-field", output, "--png", "o.png"}), setup);
+  close(appending);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(dir_ / "log"), "earlier line\n" + Expected("--raw-field"));
+  EXPECT_EQ(StatOf(dir_ / "log").st_ino, log);
+  EXPECT_EQ(dir_.Entries(), (std::vector<std::string>{"fd", "log", "o.png", "stdout"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OwnDescriptor,
+                         ::testing::Values(OwnDescriptorCase{"LinkToProcSelfFd1", "stdout", 1},
+                                           OwnDescriptorCase{"AbsoluteLinkToProcSelfFd1", "@/stdout", 1},
+                                           OwnDescriptorCase{"ProcSelfFd1", "/proc/self/fd/1", 1},
+                                           OwnDescriptorCase{"ThroughALinkedFdDirectory", "fd/1", 1},
+                                           OwnDescriptorCase{"ProcSelfFd2", "/proc/self/fd/2", 2},
+                                           OwnDescriptorCase{"ThreadSelfFd1", "/proc/thread-self/fd/1", 1}),
+                         [](const ::testing::TestParamInfo<OwnDescriptorCase>& p) { return std::string(p.param.name); });
+
+TEST_F(OutputTargets, DeletedStandardOutputIsWrittenNotNamed) {
+  std::filesystem::create_symlink("/proc/self/fd/1", dir_ / "stdout");
+  const int gone = open((dir_ / "gone").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(gone, 0);
+  ASSERT_EQ(unlink((dir_ / "gone").c_str()), 0);
+  ChildSetup setup;
+  setup.out = gone;
+  const ToolResult result = Run(With({"--raw-field", "stdout"}), setup);
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(lseek(gone, 0, SEEK_SET), 0);
+  EXPECT_EQ(ReadAll(gone), Expected("--raw-field"));
+  close(gone);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"stdout"});
+}
+
 // A closed pipe is a failed write like any other: a message, exit status 1,
 // no file; not a silent death by SIGPIPE, even when standard error is a
 // closed pipe too.
@@ -309,6 +366,29 @@ INSTANTIATE_TEST_SUITE_P(Names, SameFile,
                                            Spellings{"NewUpAndBack", "sub/../a", "a", false},
                                            Spellings{"NewThroughLink", "link", "a", false}),
                          [](const ::testing::TestParamInfo<Spellings>& p) { return std::string(p.param.name); });
+
+// One new file named through a bind mount of its directory: the same
+// directory (device and inode) and name, so the same file, whatever the
+// paths say. The mount lives in a private mount namespace of the tool's
+// own, made by unshare.
+TEST_F(OutputTargets, NewFileNamedThroughABindMountIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  std::filesystem::create_directory(dir_ / "orig");
+  std::filesystem::create_directory(dir_ / "bind");
+  const ToolResult result = render_test::RunToolUnder(
+      {"unshare", "--mount", "--propagation", "private", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
+       dir_ / "orig", dir_ / "bind"},
+      With({"--png", dir_ / "orig/n.x", "--raw-pixels", dir_ / "bind/n.x"}));
+  if (result.exited && result.status != 2 && result.err.find("mount") != std::string::npos) {
+    GTEST_SKIP() << "no private mount namespace here: " << result.err;
+  }
+  ASSERT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "fire-render: the file '" + (dir_ / "bind/n.x") + "' is given for two outputs (also as '" +
+                            (dir_ / "orig/n.x") + "')\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "orig"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "bind"));
+}
 
 // Any name the file system takes: the temporary file's name must not be
 // longer than the target's.

@@ -69,13 +69,37 @@ TEST(PendingOutput, NamedTemporaryIsCommittedOrRemoved) {
 TEST(PendingOutput, SignalHandlerRemovesNamedTemporaries) {
   const ScratchDir dir;
   const PendingOutput named(ResolveTarget(dir / "o"), Temporary::Named);
-  PendingOutput unnamed(ResolveTarget(dir / "u"));
-  Write(unnamed, "u");
-  unnamed.Finish();
-  unnamed.Stage();  // linked under its hidden name, ready for the rename
+  const PendingOutput other(ResolveTarget(dir / "p"), Temporary::Named);
   EXPECT_EQ(dir.Entries().size(), 2u);
   fire_render::RemovePendingTemporaries();
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{});
+}
+
+// An unnamed temporary gets no name before its commit, not even once it is
+// complete and on the disk; a new file is linked straight under its own.
+TEST(PendingOutput, UnnamedTemporaryIsNamedOnlyAtItsCommit) {
+  const ScratchDir dir;
+  const int probe = open(dir.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here";
+  close(probe);
+  render_test::WriteText(dir / "old", "old");
+  PendingOutput replaced(ResolveTarget(dir / "old"));
+  PendingOutput created(ResolveTarget(dir / "new"));
+  Write(replaced, "replaced");
+  Write(created, "created");
+  for (PendingOutput* output : {&replaced, &created}) {
+    output->Finish();
+    output->Sync();
+    output->Check();
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old"});
+  EXPECT_EQ(replaced.TemporaryName(), "");
+  created.Commit();
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new", "old"}));
+  replaced.Commit();
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new", "old"}));
+  EXPECT_EQ(ReadText(dir / "old"), "replaced");
+  EXPECT_EQ(ReadText(dir / "new"), "created");
 }
 
 }  // namespace

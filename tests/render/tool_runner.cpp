@@ -39,6 +39,7 @@ std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
 struct ChildPlan {
   char* const* argv;
   int streams[3];  // become the child's 0, 1 and 2
+  bool closedOut;  // 1 is closed instead
   rlimit fileSize;
   bool limitFileSize;
   const char* directory;  // or null
@@ -60,11 +61,12 @@ struct ChildPlan {
       if (moved[stream] < 0 || dup2(moved[stream], stream) < 0) _exit(126);
       close(moved[stream]);
     }
+    if (plan->closedOut) close(STDOUT_FILENO);
     const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
     if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
     if (plan->limitFileSize && setrlimit(RLIMIT_FSIZE, &plan->fileSize) != 0) _exit(126);
     if (plan->directory != nullptr && chdir(plan->directory) != 0) _exit(126);
-    execv(plan->argv[0], plan->argv);
+    execvp(plan->argv[0], plan->argv);
     _exit(127);
   }
   return pid;
@@ -81,6 +83,7 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the child's standard streams");
   const ChildPlan plan{pointers.data(),
                        {in, out, err},
+                       setup.closedOut,
                        {setup.fileSizeLimit, setup.fileSizeLimit},
                        setup.fileSizeLimit != 0,
                        setup.directory.empty() ? nullptr : setup.directory.c_str()};
@@ -94,6 +97,11 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
 
 }  // namespace
 
+bool ToolIsEmulated() {
+  const std::vector<std::string> command = ToolCommand({});
+  return command.size() > 1;
+}
+
 ScratchDir::ScratchDir() : path_(MakeTemporaryDirectory()) {}
 
 ScratchDir::~ScratchDir() {
@@ -101,9 +109,11 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> ScratchDir::Entries() const {
+std::vector<std::string> ScratchDir::Entries() const { return EntriesOf(path_); }
+
+std::vector<std::string> EntriesOf(const std::string& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -146,6 +156,22 @@ ToolResult RunTool(const std::vector<std::string>& args, std::chrono::millisecon
 ToolResult RunTool(const std::vector<std::string>& args, const ChildSetup& setup,
                    std::chrono::milliseconds deadline) {
   return RunCommand(ToolCommand(args), setup, deadline);
+}
+
+static std::vector<std::string> Under(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = wrapper;
+  for (std::string& word : ToolCommand(args)) argv.push_back(std::move(word));
+  return argv;
+}
+
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                        const ChildSetup& setup, std::chrono::milliseconds deadline) {
+  return RunCommand(Under(wrapper, args), setup, deadline);
+}
+
+pid_t StartToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                     const ChildSetup& setup) {
+  return Spawn(Under(wrapper, args), "/dev/null", "/dev/null", setup);
 }
 
 ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes) {

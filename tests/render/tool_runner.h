@@ -27,6 +27,13 @@ class ScratchDir {
   std::string path_;
 };
 
+// True when the tool runs under an emulator (a cross build's tests), whose
+// own system calls are then what /proc and strace see.
+bool ToolIsEmulated();
+
+// The names in a directory, sorted, hidden ones included.
+std::vector<std::string> EntriesOf(const std::string& directory);
+
 struct ToolResult {
   bool exited = false;  // false: killed by a signal, or past the deadline
   int status = -1;      // the exit status when it exited
@@ -41,6 +48,7 @@ struct ChildSetup {
   int err = -1;          // the same for standard error
   std::string directory;  // where it runs; empty: here
   std::size_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0: none
+  bool closedOut = false;  // its standard output closed (">&-")
 };
 
 // Runs the real fire-render with the arguments and waits for it; past the
@@ -51,6 +59,11 @@ ToolResult RunTool(const std::vector<std::string>& args,
 ToolResult RunTool(const std::vector<std::string>& args, const ChildSetup& setup,
                    std::chrono::milliseconds deadline = std::chrono::minutes(3));
 
+// Runs fire-render as RunTool does, under another program: `wrapper` comes
+// first and runs the tool's command, which follows it.
+ToolResult RunToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                        const ChildSetup& setup = {}, std::chrono::milliseconds deadline = std::chrono::minutes(1));
+
 // Runs fire-render as RunTool does, but with files limited to `limitBytes`
 // (rounded down to 512-byte blocks), as `ulimit -f` does: a write past the
 // limit raises SIGXFSZ and, ignored, fails with EFBIG as a full disk would.
@@ -59,6 +72,8 @@ ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::s
 // Starts fire-render without waiting; output and errors go to /dev/null
 // unless the setup gives descriptors.
 pid_t StartTool(const std::vector<std::string>& args, const ChildSetup& setup = {});
+pid_t StartToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                     const ChildSetup& setup = {});
 
 // True once the child holds a descriptor open on a file in `directory`
 // (named or unnamed, as /proc shows it).

@@ -35,4 +35,31 @@ describe('Emberlux_ page', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  test('a press on the canvas whose release never came is no click when a press elsewhere is released on it',
+      async () => {
+    const {page, errors} = await web.openProgram(session, 'site/Emberlux_.html');
+    await web.keepsRunning(page);
+    const at = await web.centreOfCanvas(page);
+    const box = await (await page.$('.form canvas')).boundingBox();
+    const elsewhere = {x: Math.max(2, box.x - 20), y: Math.max(2, box.y - 40)};
+    // Straight to the browser's input, which, unlike page.mouse, can press
+    // twice without a release between.
+    const input = await page.target().createCDPSession();
+    const mouse = (type, {x, y}, buttons) =>
+      input.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons, clickCount: 1});
+    await mouse('mousePressed', at, 1);
+    await mouse('mousePressed', elsewhere, 1);
+    await mouse('mouseMoved', at, 1);
+    await mouse('mouseReleased', at, 0);
+    await web.keepsRunning(page);
+    assert.equal(await web.endedText(page), '', 'the release of a press elsewhere was a click');
+
+    await page.mouse.click(at.x + 60, at.y + 60);
+    await web.waitInPage(page, () => document.body.dataset.program === 'ended');
+    assert.equal(await web.endedText(page), 'The program has ended.');
+    assert.deepEqual(errors, []);
+    await input.detach();
+    await page.close();
+  });
 });

@@ -288,6 +288,35 @@ TEST_P(WinePrograms, EndsWithStatusZeroOnItsClick) {
   EXPECT_TRUE(status->Succeeded()) << status->Describe();
 }
 
+// A press is forgotten once the window loses the focus: the release that
+// follows over it is no click; a click then still ends Emberlux_. The focus
+// goes to a window of another X client, made here.
+// Only Emberlux_ ends on a click.
+using WineProgramsEndingOnAClick = WinePrograms;
+
+TEST_P(WineProgramsEndingOnAClick, PressIsForgottenWhenTheFocusGoesElsewhere) {
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_TRUE(WaitForFrames());
+  const WindowId elsewhere = display_->MapPlainWindow(120, 80);
+  ASSERT_TRUE(WaitUntil([&] { return display_->IsOnScreen(elsewhere); }, kTimeout)) << "the other window is not shown";
+  const Rect client = Client();
+  const int cx = client.x + client.width / 2;
+  const int cy = client.y + client.height / 3;
+  const XdoTool input(server_->ProgramEnvironment());
+  input.PressAt(cx, cy);
+  input.Focus(elsewhere);
+  input.ReleaseAt(cx, cy);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(WaitForChange(display_->Capture(window_))) << "no more frames";
+  }
+  EXPECT_TRUE(program_.IsRunning()) << "the release after the focus went elsewhere was a click";
+  // Far enough from the first press not to be counted as its double-click.
+  input.ClickAt(cx + client.width / 4, cy + client.height / 4);
+  const auto status = program_.WaitForExit(kTimeout);
+  ASSERT_TRUE(status.has_value()) << "a click no longer ends it";
+  EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
 // Only Fire has a close button (Emberlux_ has no system menu).
 using WineProgramsWithCloseButton = WinePrograms;
 
@@ -303,6 +332,8 @@ TEST_P(WineProgramsWithCloseButton, CloseButtonEndsIt) {
 INSTANTIATE_TEST_SUITE_P(UnderWine, WinePrograms, testing::ValuesIn(WineCases()),
                          [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
 INSTANTIATE_TEST_SUITE_P(UnderWine, WineProgramsWithCloseButton, testing::Values(WineCases()[0]),
+                         [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
+INSTANTIATE_TEST_SUITE_P(UnderWine, WineProgramsEndingOnAClick, testing::Values(WineCases()[1]),
                          [](const testing::TestParamInfo<WineCase>& named) { return ProgramName(*named.param.program); });
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "tools/fire_render/fire_render_app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/random_source.h"
@@ -12,6 +17,7 @@
 #include "tools/fire_render/output_target.h"
 #include "tools/fire_render/pending_output.h"
 #include "tools/fire_render/png_writer.h"
+#include "tools/fire_render/printable_text.h"
 #include "tools/fire_render/progress_line.h"
 #include "tools/fire_render/raw_writer.h"
 #include "tools/fire_render/render_options.h"
@@ -37,6 +43,13 @@ std::optional<OutputTarget> Resolve(const std::optional<std::string>& name) {
   return name ? std::optional<OutputTarget>(ResolveTarget(*name)) : std::nullopt;
 }
 
+// Whether one of the process's own descriptors is a terminal.
+bool IsTerminal(int descriptor, Terminals terminals) {
+  if (descriptor == STDOUT_FILENO) return terminals.out;
+  if (descriptor == STDERR_FILENO) return terminals.err;
+  return isatty(descriptor) == 1;
+}
+
 // Misuse of the files that is found before anything is opened: one file for
 // two outputs, however it is spelt, or binary output to a terminal. Empty if
 // none.
@@ -45,18 +58,20 @@ std::string CheckTargets(const Outputs& outputs, Terminals terminals) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       if (SameFile(*all[i], *all[j])) {
-        return "the file '" + all[j]->name + "' is given for two outputs (also as '" + all[i]->name + "')";
+        return "the file '" + Printable(all[j]->name) + "' is given for two outputs (also as '" +
+               Printable(all[i]->name) + "')";
       }
     }
-    if (all[i]->kind == OutputTarget::Kind::StandardOutput && terminals.out) {
+    if (all[i]->kind == OutputTarget::Kind::OwnDescriptor && all[i]->problem.empty() &&
+        IsTerminal(all[i]->descriptor, terminals)) {
       return "refusing to write binary output to a terminal (redirect standard output, or name a file)";
     }
   }
   return {};
 }
 
-std::unique_ptr<PendingOutput> Open(const std::optional<OutputTarget>& target) {
-  return target ? std::make_unique<PendingOutput>(*target) : nullptr;
+std::unique_ptr<PendingOutput> Open(std::optional<OutputTarget>& target) {
+  return target ? std::make_unique<PendingOutput>(std::move(*target)) : nullptr;
 }
 
 // Runs one writer, naming the file in its error.
@@ -69,7 +84,7 @@ void Writing(const PendingOutput& output, Write write) {
   }
 }
 
-void Render(const RenderOptions& options, const Outputs& targets, bool showProgress, std::ostream& err) {
+void Render(const RenderOptions& options, Outputs& targets, bool showProgress, std::ostream& err) {
   // Every output is opened first, so an unwritable path stops the run before
   // any work.
   const auto png = Open(targets.png);
@@ -123,12 +138,15 @@ void Render(const RenderOptions& options, const Outputs& targets, bool showProgr
 
 int RunFireRender(std::span<const std::string_view> args, std::ostream& out, std::ostream& err, Terminals terminals) {
   const ParseResult parsed = ParseOptions(args);
-  if (parsed.help) {
-    out << UsageText() << std::flush;
-    return 0;
-  }
-  if (parsed.version) {
-    out << VersionText() << std::flush;
+  if (parsed.help || parsed.version) {
+    errno = 0;
+    out << (parsed.help ? UsageText() : VersionText()) << std::flush;
+    if (!out) {
+      // As GNU tools do: the text did not arrive, so this is no success.
+      const int error = errno;
+      err << "fire-render: write error" << (error != 0 ? std::string(": ") + std::strerror(error) : "") << '\n';
+      return 1;
+    }
     return 0;
   }
   if (!parsed.options) {
@@ -137,7 +155,7 @@ int RunFireRender(std::span<const std::string_view> args, std::ostream& out, std
   }
   RenderOptions options = *parsed.options;
   if (!options.seedGiven) options.seed = engine::SecondsSinceLocalMidnight();
-  const Outputs targets{Resolve(options.png), Resolve(options.gif), Resolve(options.rawField),
+  Outputs targets{Resolve(options.png), Resolve(options.gif), Resolve(options.rawField),
                         Resolve(options.rawPixels)};
   if (const std::string misuse = CheckTargets(targets, terminals); !misuse.empty()) {
     err << "fire-render: " << misuse << '\n';

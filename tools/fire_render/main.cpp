@@ -1,9 +1,13 @@
 // fire-render: renders the fire of the Fire and Emberlux_ windows to PNG,
 // GIF or raw files, without a window.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -36,11 +40,35 @@ void HandleSignals() {
   }
 }
 
+// A standard stream that was closed on entry gets a descriptor that can be
+// neither read nor written (O_PATH), so that writing to it still fails with
+// EBADF and no file the tool opens takes its number.
+void HoldClosedStandardStreams() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+    if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+      const int placeholder = open("/", O_PATH | O_CLOEXEC);
+      if (placeholder >= 0 && placeholder != stream) {
+        dup2(placeholder, stream);
+        close(placeholder);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   HandleSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const fire_render::Terminals terminals{isatty(STDOUT_FILENO) == 1, isatty(STDERR_FILENO) == 1};
-  return fire_render::RunFireRender(args, std::cout, std::cerr, terminals);
+  const int status = fire_render::RunFireRender(args, std::cout, std::cerr, terminals);
+  // As GNU tools do: standard output's last bytes can fail as late as its
+  // close, and that is a failure too. (Closed by descriptor: the stream
+  // itself is still flushed, with nothing in it, at exit.)
+  if (status == 0 && (std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) && errno != EBADF) {
+    std::cerr << "fire-render: write error: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  return status;
 }

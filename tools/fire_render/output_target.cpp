@@ -1,13 +1,15 @@
 #include "tools/fire_render/output_target.h"
 
+#include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
+#include "tools/fire_render/printable_text.h"
 #include "tools/fire_render/render_options.h"
 
 namespace fire_render {
@@ -16,93 +18,228 @@ namespace {
 // Links followed before giving up, as the kernel does (ELOOP).
 constexpr int kMaxLinks = 40;
 
-// The text of the link at `path`, or empty with errno set.
-std::string ReadLink(const std::string& path) {
+constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+std::string Failed(int error) { return std::strerror(error); }
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The text of the link opened as `link`, or empty with errno set.
+std::string ReadLink(int link) {
   std::string text(PATH_MAX, '\0');
-  const ssize_t size = readlink(path.c_str(), text.data(), text.size());
-  if (size < 0 || static_cast<std::size_t>(size) >= text.size()) return {};
+  const ssize_t size = readlinkat(link, "", text.data(), text.size());
+  if (size < 0) return {};
+  if (static_cast<std::size_t>(size) >= text.size()) {
+    errno = ENAMETOOLONG;
+    return {};
+  }
+  if (size == 0) errno = ENOENT;  // an empty link leads nowhere, as for the kernel
   text.resize(static_cast<std::size_t>(size));
   return text;
 }
 
-std::string Failed(int error) { return std::strerror(error); }
+// True if `directory` is this process's own /proc/PID/fd (or its thread's),
+// whose entries are its open descriptors rather than files.
+bool IsOwnDescriptorDirectory(int directory) {
+  struct statfs fs {};
+  if (fstatfs(directory, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC) return false;
+  struct stat here {};
+  if (fstat(directory, &here) != 0) return false;
+  for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat s {};
+    if (stat(own, &s) == 0 && SameInode(s, here)) return true;
+  }
+  return false;
+}
+
+// A descriptor number as /proc names it: digits, no sign, no leading zero.
+int DescriptorNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return -1;
+  int number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// The rule of the kernel's protected_symlinks, protected_fifos and
+// protected_regular: in a sticky directory that everyone may write, only
+// the running user's own entries and the directory owner's are trusted.
+bool Untrusted(const struct stat& directory, const struct stat& entry) {
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return shared && entry.st_uid != geteuid() && entry.st_uid != directory.st_uid;
+}
+
+// The root directory, found by going up from the working directory until
+// ".." leads nowhere new, rather than by the name "/", which an emulator
+// running the tool (qemu-user with a sysroot) takes for its sysroot. By
+// name where the way up is closed.
+Descriptor OpenRoot() {
+  Descriptor here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat at {};
+  while (here && fstat(here.Get(), &at) == 0) {
+    Descriptor up(openat(here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above {};
+    if (!up || fstat(up.Get(), &above) != 0) break;
+    if (SameInode(at, above)) return up;
+    here = std::move(up);
+  }
+  return Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Walks `name` from the working directory (or the root), one component at a
+// time, and fills in the target; returns false with target.problem set.
+bool Walk(OutputTarget& target) {
+  const std::string& name = target.name;
+  Descriptor directory = name.starts_with('/') ? OpenRoot() : Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!directory) {
+    target.problem = Failed(errno);
+    return false;
+  }
+  std::string rest = name;
+  int links = 0;
+  for (;;) {
+    const auto start = rest.find_first_not_of('/');
+    if (start == std::string::npos) {  // the name ends at a directory
+      target.problem = Failed(EISDIR);
+      return false;
+    }
+    const auto end = rest.find('/', start);
+    const std::string component = rest.substr(start, end == std::string::npos ? end : end - start);
+    const std::string after = end == std::string::npos ? "" : rest.substr(end);
+    const bool last = after.find_first_not_of('/') == std::string::npos;
+    const bool mustBeDirectory = !after.empty();  // "name/" names a directory
+
+    if (component == "." || component == "..") {
+      if (component == "..") {
+        directory = Descriptor(openat(directory.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!directory) {
+          target.problem = Failed(errno);
+          return false;
+        }
+      }
+      rest = after;
+      continue;
+    }
+    if (last && !mustBeDirectory) {
+      if (const int number = DescriptorNumber(component); number >= 0 && IsOwnDescriptorDirectory(directory.Get())) {
+        target.kind = OutputTarget::Kind::OwnDescriptor;
+        target.descriptor = number;
+        if (fstat(number, &target.existing) != 0) target.problem = Failed(errno);
+        return target.problem.empty();
+      }
+    }
+    struct stat here {};
+    if (fstat(directory.Get(), &here) != 0) {
+      target.problem = Failed(errno);
+      return false;
+    }
+    Descriptor entry(openat(directory.Get(), component.c_str(), kLookFlags));
+    if (!entry) {
+      if (errno != ENOENT || !last) {
+        target.problem = Failed(errno);
+        return false;
+      }
+      if (mustBeDirectory) {
+        target.problem = "not a file name";
+        return false;
+      }
+      target.kind = OutputTarget::Kind::Create;
+      target.directory = std::move(directory);
+      target.leaf = component;
+      target.parent = here;
+      return true;
+    }
+    struct stat s {};
+    if (fstat(entry.Get(), &s) != 0) {
+      target.problem = Failed(errno);
+      return false;
+    }
+    if (S_ISLNK(s.st_mode)) {
+      if (Untrusted(here, s)) {
+        target.problem = "not following a link of another user in a sticky directory that others can write";
+        return false;
+      }
+      if (++links > kMaxLinks) {
+        target.problem = Failed(ELOOP);
+        return false;
+      }
+      const std::string to = ReadLink(entry.Get());
+      if (to.empty()) {
+        target.problem = Failed(errno);
+        return false;
+      }
+      if (to.starts_with('/')) {
+        directory = OpenRoot();
+        if (!directory) {
+          target.problem = Failed(errno);
+          return false;
+        }
+      }
+      rest = to + after;
+      continue;
+    }
+    if (S_ISDIR(s.st_mode)) {
+      if (last) {
+        target.problem = Failed(EISDIR);
+        return false;
+      }
+      directory = std::move(entry);
+      rest = after;
+      continue;
+    }
+    if (!last || mustBeDirectory) {
+      target.problem = Failed(ENOTDIR);
+      return false;
+    }
+    if ((S_ISREG(s.st_mode) || S_ISFIFO(s.st_mode)) && Untrusted(here, s)) {
+      target.problem = "not writing a file of another user in a sticky directory that others can write";
+      return false;
+    }
+    target.kind = S_ISREG(s.st_mode) ? OutputTarget::Kind::Replace : OutputTarget::Kind::InPlace;
+    target.directory = std::move(directory);
+    target.leaf = component;
+    target.file = std::move(entry);
+    target.existing = s;
+    target.parent = here;
+    return true;
+  }
+}
 
 }  // namespace
 
-std::string OutputTarget::Shown() const { return kind == Kind::StandardOutput ? "standard output" : name; }
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+void Descriptor::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
 }
 
-std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string OutputTarget::Shown() const { return name == kStandardOutput ? "standard output" : Printable(name); }
 
 OutputTarget ResolveTarget(const std::string& name) {
   OutputTarget target;
   target.name = name;
   if (name == kStandardOutput) {
-    target.kind = OutputTarget::Kind::StandardOutput;
+    target.kind = OutputTarget::Kind::OwnDescriptor;
+    target.descriptor = STDOUT_FILENO;
     if (fstat(STDOUT_FILENO, &target.existing) != 0) target.problem = Failed(errno);
     return target;
   }
-  // What the name finally points to, links and /proc's fd links included.
-  bool exists = stat(name.c_str(), &target.existing) == 0;
-  if (!exists && errno != ENOENT) {
-    target.problem = Failed(errno);
+  if (name.empty()) {
+    target.problem = Failed(ENOENT);
     return target;
   }
-  if (exists && S_ISDIR(target.existing.st_mode)) {
-    target.problem = Failed(EISDIR);
-    return target;
-  }
-  if (exists && !S_ISREG(target.existing.st_mode)) {
-    target.kind = OutputTarget::Kind::InPlace;
-    return target;
-  }
-  // A regular file, or nothing yet: follow the links one by one to the name
-  // that is replaced or created.
-  std::string path = name;
-  for (int links = 0;; ++links) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-    if (links == kMaxLinks) {
-      target.problem = Failed(ELOOP);
-      return target;
-    }
-    const std::string to = ReadLink(path);
-    if (to.empty()) {
-      target.problem = Failed(errno != 0 ? errno : ENAMETOOLONG);
-      return target;
-    }
-    path = to.starts_with('/') ? to : DirectoryOf(path) + "/" + to;
-  }
-  target.directory = DirectoryOf(path);
-  target.leaf = BaseName(path);
-  if (target.leaf.empty()) {
-    target.problem = "not a file name";
-    return target;
-  }
-  target.kind = exists ? OutputTarget::Kind::Replace : OutputTarget::Kind::Create;
-  if (!exists) {
-    const std::unique_ptr<char, decltype(&free)> real(realpath(target.directory.c_str(), nullptr), &free);
-    target.resolved = real ? std::string(real.get()) + "/" + target.leaf : path;
-  }
+  Walk(target);
   return target;
 }
 
 bool SameFile(const OutputTarget& a, const OutputTarget& b) {
+  if (!a.problem.empty() || !b.problem.empty()) return a.name == b.name;
   const bool aExists = a.kind != OutputTarget::Kind::Create;
   const bool bExists = b.kind != OutputTarget::Kind::Create;
-  if (!a.problem.empty() || !b.problem.empty()) return a.name == b.name;
   if (aExists != bExists) return false;
-  if (aExists) return a.existing.st_dev == b.existing.st_dev && a.existing.st_ino == b.existing.st_ino;
-  return a.resolved == b.resolved;
+  if (aExists) return SameInode(a.existing, b.existing);
+  return SameInode(a.parent, b.parent) && a.leaf == b.leaf;
 }
 
 }  // namespace fire_render

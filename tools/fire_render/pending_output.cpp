@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace fire_render {
 namespace {
@@ -64,12 +66,15 @@ int MakeUnique(char (&name)[32], Make make) {
   return EEXIST;
 }
 
-// A connection to the listening Unix socket at `path`, or -1.
-int ConnectSocket(const std::string& path) {
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A connection to the listening Unix socket `socketFile`, opened with O_PATH:
+// connecting through /proc's link to it reaches that very socket, whatever
+// is at its name by now.
+int ConnectSocket(int socketFile) {
   sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return -1;
   address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d", socketFile);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
@@ -79,23 +84,23 @@ int ConnectSocket(const std::string& path) {
   return -1;
 }
 
-// A copy of standard output or error if it is the file `existing`, or -1:
-// how /dev/stdout reaches a socket, which cannot be opened by name.
-int DuplicateStandardStream(const struct stat& existing) {
-  for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-    struct stat s {};
-    if (fstat(stream, &s) == 0 && s.st_dev == existing.st_dev && s.st_ino == existing.st_ino) {
-      return fcntl(stream, F_DUPFD_CLOEXEC, 3);
-    }
-  }
-  return -1;
+// Links the open file `fd` under `name` in `directory`: with AT_EMPTY_PATH
+// where allowed (it needs CAP_DAC_READ_SEARCH), else through /proc's link,
+// which works for all. 0, or -1 with errno set.
+int LinkOpenFile(int fd, int directory, const char* name) {
+  if (linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  char byNumber[32];
+  std::snprintf(byNumber, sizeof byNumber, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, byNumber, directory, name, AT_SYMLINK_FOLLOW);
 }
 
 }  // namespace
 
-PendingOutput::PendingOutput(const OutputTarget& target, Temporary temporary)
-    : target_(target), shown_(target.Shown()) {
+PendingOutput::PendingOutput(OutputTarget target, Temporary temporary)
+    : target_(std::move(target)), shown_(target_.Shown()) {
   if (!target_.problem.empty()) throw RenderError("cannot write " + shown_ + ": " + target_.problem);
+  temporary_.directory = target_.directory.Get();
   if (WrittenInPlace()) {
     OpenInPlace();
   } else {
@@ -105,17 +110,21 @@ PendingOutput::PendingOutput(const OutputTarget& target, Temporary temporary)
 
 void PendingOutput::OpenInPlace() {
   int fd = -1;
-  if (target_.kind == OutputTarget::Kind::StandardOutput) {
-    fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (target_.kind == OutputTarget::Kind::OwnDescriptor) {
+    fd = fcntl(target_.descriptor, F_DUPFD_CLOEXEC, 3);
   } else if (S_ISSOCK(target_.existing.st_mode)) {
-    fd = ConnectSocket(target_.name);
-    if (fd < 0) {
-      const int error = errno;
-      fd = DuplicateStandardStream(target_.existing);
-      if (fd < 0) errno = error;
-    }
+    fd = ConnectSocket(target_.file.Get());
   } else {
-    fd = open(target_.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    // By name again, for writing, but only if it is still the file that was
+    // looked at: no link followed, the same inode.
+    fd = openat(target_.directory.Get(), target_.leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) Changed();
+    struct stat opened {};
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != (target_.existing.st_mode & S_IFMT) ||
+                    !SameInode(opened, target_.existing))) {
+      close(fd);
+      Changed();
+    }
   }
   if (fd < 0) Fail(errno);
   file_ = fdopen(fd, "wb");
@@ -127,14 +136,12 @@ void PendingOutput::OpenInPlace() {
 }
 
 void PendingOutput::OpenTemporary(Temporary temporary) {
-  directory_ = open(target_.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory_ < 0) Fail(errno);
-  temporary_.directory = directory_;
+  const int directory = target_.directory.Get();
   int fd = -1;
   if (temporary == Temporary::UnnamedIfPossible) {
-    // The mode is the umask's, as for any new file; a replaced file's mode is
-    // set below.
-    fd = openat(directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // The mode is the umask's, as for any new file; a replaced file's owner
+    // and mode are given at the commit.
+    fd = openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     // Kernels and file systems without unnamed files say so in these ways.
     if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
     unnamed_ = fd >= 0;
@@ -145,21 +152,12 @@ void PendingOutput::OpenTemporary(Temporary temporary) {
       // A signal between creating the file and registering it would leave it behind.
       const TerminatingSignalsHeld held;
       error = MakeUnique(temporary_.name, [&](const char* name) {
-        fd = openat(directory_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd < 0 ? -1 : 0;
       });
       if (error == 0) Register();
     }
     if (error != 0) Fail(error);
-    if (target_.kind == OutputTarget::Kind::Create) fchmod(fd, NewFileMode());
-  }
-  if (target_.kind == OutputTarget::Kind::Replace) {
-    // Owner first: changing it may clear the set-id bits the mode restores.
-    // Only root may give a file away; for anyone else the owner stays ours.
-    if (fchown(fd, target_.existing.st_uid, target_.existing.st_gid) != 0) {
-      // Not permitted: the replacement belongs to whoever runs the tool.
-    }
-    fchmod(fd, target_.existing.st_mode & 07777);
   }
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
@@ -174,13 +172,16 @@ PendingOutput::~PendingOutput() {
   if (registered_ && !committed_) {
     // Removed before it is unregistered, so that a signal in between finds it
     // still registered.
-    unlinkat(directory_, temporary_.name, 0);
+    unlinkat(temporary_.directory, temporary_.name, 0);
     Unregister();
   }
-  if (directory_ >= 0) close(directory_);
 }
 
 void PendingOutput::Fail(int error) const { throw RenderError("cannot write " + shown_ + ": " + Reason(error)); }
+
+void PendingOutput::Changed() const {
+  throw RenderError("cannot write " + shown_ + ": it was changed by another process after fire-render looked at it");
+}
 
 void PendingOutput::Finish() {
   errno = 0;
@@ -194,38 +195,94 @@ void PendingOutput::Finish() {
   }
 }
 
-void PendingOutput::Stage() {
+void PendingOutput::Sync() {
   if (WrittenInPlace()) return;
-  const int fd = fileno(file_);
-  // On the disk before it gets a name, so that a power cut after the rename
-  // finds the new bytes, not an empty file.
-  if (fsync(fd) != 0 && errno != EINVAL) Fail(errno);
-  if (unnamed_) {
-    const std::string byNumber = std::string("/proc/self/fd/").append(std::to_string(fd));
-    int error = 0;
-    {
-      // A signal between linking and registering would leave the name behind.
-      const TerminatingSignalsHeld held;
-      error = MakeUnique(temporary_.name, [&](const char* name) {
-        // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; /proc's link works for all.
-        if (linkat(fd, "", directory_, name, AT_EMPTY_PATH) == 0) return 0;
-        if (errno == EEXIST) return -1;
-        return linkat(AT_FDCWD, byNumber.c_str(), directory_, name, AT_SYMLINK_FOLLOW);
-      });
-      if (error == 0) Register();
-    }
-    if (error != 0) Fail(error);
+  // On the disk before it gets its name, so that a power cut after the
+  // rename finds the new bytes, not an empty file.
+  if (fsync(fileno(file_)) != 0 && errno != EINVAL) Fail(errno);
+}
+
+void PendingOutput::Check() const {
+  if (WrittenInPlace()) return;
+  const int directory = target_.directory.Get();
+  // Linking and renaming need to write the directory.
+  if (faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) != 0) Fail(errno);
+  struct stat now {};
+  const bool present = fstatat(directory, target_.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!present && errno != ENOENT) Fail(errno);
+  if (target_.kind == OutputTarget::Kind::Replace) {
+    if (!present || !S_ISREG(now.st_mode) || !SameInode(now, target_.existing)) Changed();
+  } else if (present) {
+    Changed();
   }
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (closed != 0) Fail(errno);
+  if (!unnamed_) {
+    struct stat named {};
+    struct stat ours {};
+    if (fstatat(directory, temporary_.name, &named, AT_SYMLINK_NOFOLLOW) != 0 || fstat(fileno(file_), &ours) != 0 ||
+        !SameInode(named, ours)) {
+      Changed();
+    }
+  }
+}
+
+void PendingOutput::NameHidden() {
+  const int fd = fileno(file_);
+  const int error = MakeUnique(temporary_.name, [&](const char* name) {
+    return LinkOpenFile(fd, temporary_.directory, name);
+  });
+  if (error != 0) Fail(error);
+  Register();
 }
 
 void PendingOutput::Commit() {
   if (WrittenInPlace()) return;
-  if (renameat(directory_, temporary_.name, directory_, target_.leaf.c_str()) != 0) Fail(errno);
-  Unregister();
+  Check();
+  const int directory = target_.directory.Get();
+  const int fd = fileno(file_);
+  const char* leaf = target_.leaf.c_str();
+  if (target_.kind == OutputTarget::Kind::Replace) {
+    // The owner and mode of the file at the name now, which Check() found to
+    // be the very file looked at before the render. Owner first: changing it
+    // may clear the set-id bits the mode restores. Only root may give a file
+    // away; for anyone else the owner stays the running user.
+    struct stat now {};
+    if (fstatat(directory, leaf, &now, AT_SYMLINK_NOFOLLOW) != 0) Fail(errno);
+    if (fchown(fd, now.st_uid, now.st_gid) != 0) {
+      // Not permitted: the replacement belongs to whoever runs the tool.
+    }
+    if (fchmod(fd, now.st_mode & 07777) != 0) {
+      // A file system without modes: the replacement has the default one.
+    }
+    // Named only now, so that a SIGKILL leaves a hidden name only in the
+    // moment between this link and the rename.
+    if (unnamed_) NameHidden();
+    if (renameat(directory, temporary_.name, directory, leaf) != 0) Fail(errno);
+  } else if (unnamed_) {
+    // A new file: linked under its name, which fails if anything is there.
+    if (LinkOpenFile(fd, directory, leaf) != 0) {
+      if (errno == EEXIST) Changed();
+      Fail(errno);
+    }
+  } else {
+    if (fchmod(fd, NewFileMode()) != 0) {
+      // A file system without modes: the file has the default one.
+    }
+    if (renameat2(directory, temporary_.name, directory, leaf, RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) Changed();
+      if (errno != EINVAL) Fail(errno);
+      // No RENAME_NOREPLACE here: a link, which fails if anything is there.
+      if (linkat(directory, temporary_.name, directory, leaf, 0) != 0) {
+        if (errno == EEXIST) Changed();
+        Fail(errno);
+      }
+      unlinkat(directory, temporary_.name, 0);
+    }
+  }
+  if (registered_) Unregister();
   committed_ = true;
+  // Synced before, so closing cannot lose anything now.
+  std::fclose(file_);
+  file_ = nullptr;
 }
 
 void PendingOutput::Register() {
@@ -242,12 +299,26 @@ void PendingOutput::Unregister() {
     if (slot.compare_exchange_strong(expected, nullptr)) break;
   }
   registered_ = false;
+  temporary_.name[0] = '\0';
 }
 
 void CommitAll(std::span<PendingOutput* const> outputs) {
   for (PendingOutput* output : outputs) output->Finish();
-  for (PendingOutput* output : outputs) output->Stage();
-  for (PendingOutput* output : outputs) output->Commit();
+  for (PendingOutput* output : outputs) output->Sync();
+  // Held until every file is in place: a signal now is acted on after the
+  // last rename, never between two.
+  const TerminatingSignalsHeld held;
+  for (PendingOutput* output : outputs) output->Check();
+  std::string written;
+  for (PendingOutput* output : outputs) {
+    try {
+      output->Commit();
+    } catch (const RenderError& error) {
+      if (written.empty()) throw;
+      throw RenderError(std::string(error.what()) + "; already written: " + written);
+    }
+    if (!output->WrittenInPlace()) written += (written.empty() ? "" : ", ") + output->Path();
+  }
 }
 
 void RemovePendingTemporaries() {

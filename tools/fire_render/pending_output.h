@@ -23,21 +23,23 @@ struct NamedTemporary {
   char name[32] = {};
 };
 
-// One output on its way to its target. Standard output and special files
-// (devices, FIFOs, sockets) are written in place. A regular file is written
-// to an unnamed temporary file in the final target's directory (O_TMPFILE),
-// which is linked under a hidden name and renamed onto the target only when
-// every output is complete, keeping a replaced file's mode. Where the file
-// system has no unnamed files, the temporary file is named from the start
-// and removed on failure or by RemovePendingTemporaries(). Until Commit()
-// the target is untouched; destroying an uncommitted output leaves nothing.
+// One output on its way to its target. The process's own descriptors and
+// special files (devices, FIFOs, sockets) are written in place. A regular
+// file is written to an unnamed temporary file in the final target's
+// directory (O_TMPFILE) and put in place only when every output is complete:
+// a new file is linked straight under its name, a replaced one is given a
+// hidden name right before it is renamed onto the target, with the owner and
+// mode of the very file it replaces. Where the file system has no unnamed
+// files, the temporary file is named from the start and removed on failure
+// or by RemovePendingTemporaries(). Until Commit() the target is untouched;
+// destroying an uncommitted output leaves nothing.
 class PendingOutput {
  public:
   enum class Temporary { UnnamedIfPossible, Named };
 
   // Opens now, so an unwritable place is found before any work is done.
   // Throws RenderError naming the file.
-  explicit PendingOutput(const OutputTarget& target, Temporary temporary = Temporary::UnnamedIfPossible);
+  explicit PendingOutput(OutputTarget target, Temporary temporary = Temporary::UnnamedIfPossible);
   ~PendingOutput();
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
@@ -45,7 +47,7 @@ class PendingOutput {
   // The name for messages ("standard output" for "-").
   const std::string& Path() const { return shown_; }
   std::FILE* File() const { return file_; }
-  bool WrittenInPlace() const { return target_.kind == OutputTarget::Kind::StandardOutput ||
+  bool WrittenInPlace() const { return target_.kind == OutputTarget::Kind::OwnDescriptor ||
                                        target_.kind == OutputTarget::Kind::InPlace; }
   // The hidden name while there is one, else empty.
   std::string TemporaryName() const { return temporary_.name; }
@@ -53,37 +55,44 @@ class PendingOutput {
   // Flushes the output and reports any failed write; an output written in
   // place is closed.
   void Finish();
-  // A regular file's temporary gets its hidden name and is closed.
-  void Stage();
-  // Renames the staged file onto the target.
+  // A regular file's temporary is put on the disk.
+  void Sync();
+  // Checks that the target is still what it was found to be: the same file
+  // if it is replaced, nothing if it is created.
+  void Check() const;
+  // Puts the synced temporary file in place of the target. Call with the
+  // terminating signals held.
   void Commit();
 
  private:
   [[noreturn]] void Fail(int error) const;
+  [[noreturn]] void Changed() const;
   void OpenInPlace();
   void OpenTemporary(Temporary temporary);
+  void NameHidden();
   void Register();
   void Unregister();
 
   OutputTarget target_;
   std::string shown_;
   std::FILE* file_ = nullptr;
-  int directory_ = -1;
   bool unnamed_ = false;
   NamedTemporary temporary_;
   bool registered_ = false;
   bool committed_ = false;
 };
 
-// Finishes every output, then stages every regular one, then commits them:
-// a failure anywhere before the renames changes none of the regular files.
-// Throws RenderError.
+// Finishes every output, syncs every regular one, then, with the
+// terminating signals held, checks every target and commits them one by
+// one: a failure anywhere before the first rename changes none of the
+// regular files. Throws RenderError; if a commit still fails after others
+// succeeded, the message names the files already replaced.
 void CommitAll(std::span<PendingOutput* const> outputs);
 
 // The signals on which the tool removes its named temporary files before
 // dying (main installs the handler); they are held back while such a file
-// is created or linked and registered, so that none can be left between the
-// two.
+// is created and registered, so that none can be left between the two, and
+// across the whole commit, so that it is not cut short between two renames.
 inline constexpr int kTerminatingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
                                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/fire_render/printable_text.h"
+
 namespace fire_render {
 namespace {
 
@@ -42,7 +44,8 @@ std::string Text(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-std::string Quoted(std::string_view text) { return Text({"'", text, "'"}); }
+// Quoted and printable: an argument with a newline keeps the message on one line.
+std::string Quoted(std::string_view text) { return Text({"'", Printable(text), "'"}); }
 
 // "WxH" with both sides plain decimal numbers.
 std::string ParseSize(std::string_view text, RenderOptions& options) {
@@ -167,23 +170,23 @@ std::string ParseValue(int id, std::string_view value, RenderOptions& options) {
   }
 }
 
-// What getopt_long could not read, in its own words; `arg` is the argument
-// it stopped at.
+// What getopt_long could not read, in its own words. Which option failed is
+// told by optopt, not by the argument getopt stopped at, which inside a
+// cluster of short options ("-zq") is still the one before: 0 for a long
+// option that is unknown or ambiguous (then `arg`, the argument just read,
+// is it), the option's own value for a long option given a value it takes
+// none of or missing the one it needs, or the letter of a short option.
 std::string GetoptError(int code, std::string_view arg) {
-  const bool isLong = arg.starts_with("--");
-  const std::string_view name = isLong ? arg.substr(0, arg.find('=')) : arg;
   if (code == ':') {
-    if (isLong) return Text({"option ", Quoted(name), " requires a value"});
+    if (optopt >= 0 && optopt < kValueOptions) return Text({"option '--", kValueNames[optopt], "' requires a value"});
     return Text({"option requires a value -- ", Quoted(std::string(1, static_cast<char>(optopt)))});
   }
-  if (!isLong) return Text({"invalid option -- ", Quoted(std::string(1, static_cast<char>(optopt))), " (see --help)"});
-  // A known long option given a value it takes none of, an ambiguous
-  // abbreviation, or no option at all.
-  for (const char* flag : {"--help", "--quiet", "--version"}) {
-    if (name == flag && arg.find('=') != std::string_view::npos) {
-      return Text({"option ", Quoted(name), " doesn't take a value"});
-    }
+  for (const auto& [letter, flag] : {std::pair{'h', "--help"}, std::pair{'q', "--quiet"}, std::pair{'V', "--version"}}) {
+    // Never an unknown short option: these letters are all known ones.
+    if (optopt == letter) return Text({"option '", flag, "' doesn't take a value"});
   }
+  if (optopt != 0) return Text({"invalid option -- ", Quoted(std::string(1, static_cast<char>(optopt))), " (see --help)"});
+  const std::string_view name = arg.substr(0, arg.find('='));
   std::size_t matches = 0;
   const auto table = LongOptions();
   for (const option& entry : table) {

@@ -27,8 +27,10 @@ std::string UsageText() {
          "\n"
          "Pixels no frame writes (the top row, the two bottom rows, the left and right columns) stay black.\n"
          "Regular files appear complete or not at all: every one is replaced atomically, keeping its mode,\n"
-         "after all outputs are written. Links are followed. Devices, FIFOs and sockets are written in place.\n"
-         "Exit status: 0 on success, 1 if an output cannot be written, 2 on bad usage.\n";
+         "after all outputs are written. Links are followed, but not another user's in a sticky directory\n"
+         "such as /tmp. Devices, FIFOs, sockets and the tool's own descriptors (/dev/stdout) are written\n"
+         "in place.\n"
+         "Exit status: 0 on success, 1 if an output (or this text) cannot be written, 2 on bad usage.\n";
 }
 
 }  // namespace fire_render

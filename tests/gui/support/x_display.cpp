@@ -151,9 +151,14 @@ std::optional<WindowId> XDisplay::WaitForWindowTitled(const std::regex& pattern,
 }
 
 std::string XDisplay::Caption(WindowId window) const {
+  // WM_NAME is read as UTF-8 only when typed STRING (SDL stores its UTF-8
+  // there) or UTF8_STRING. Wine writes it as COMPOUND_TEXT a moment before
+  // _NET_WM_NAME; those escape sequences are no caption, so such a window's
+  // caption is taken from _NET_WM_NAME once it is there.
   for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
     const Property property = ReadProperty(display_, window, Atom(name));
-    if (property.format == 8 && !property.bytes.empty()) {
+    const bool text = property.type == Atom("STRING") || property.type == Atom("UTF8_STRING");
+    if (property.format == 8 && text && !property.bytes.empty()) {
       return std::string(property.bytes.begin(), property.bytes.end());
     }
   }
@@ -259,6 +264,14 @@ void XDisplay::SetResources(const std::string& resources) const {
   XChangeProperty(display_, DefaultRootWindow(display_), Atom("RESOURCE_MANAGER"), Atom("STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
   XSync(display_, False);
+}
+
+WindowId XDisplay::MapPlainWindow(int width, int height) const {
+  const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, 0, 0);
+  XMapWindow(display_, window);
+  XSync(display_, False);
+  return window;
 }
 
 void XDisplay::SendDeleteWindow(WindowId window) const {

@@ -96,6 +96,9 @@ class XDisplay {
   // window, such as "Xft.dpi:\t120\n"); programs read it when they connect.
   void SetResources(const std::string& resources) const;
 
+  // Maps a plain window of this connection's own, as another client's
+  // window would be; it lives as long as the connection.
+  WindowId MapPlainWindow(int width, int height) const;
   // Sends WM_DELETE_WINDOW, as a window manager does for the close button.
   void SendDeleteWindow(WindowId window) const;
   // Whether some client holds the root's substructure redirection (a window manager runs).

@@ -25,6 +25,16 @@ void XdoTool::DoubleClickAt(int x, int y) const {
   Run({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+void XdoTool::PressAt(int x, int y) const {
+  Run({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+}
+
+void XdoTool::ReleaseAt(int x, int y) const {
+  Run({"mousemove", std::to_string(x), std::to_string(y), "mouseup", "1"});
+}
+
+void XdoTool::Focus(WindowId window) const { Run({"windowfocus", "--sync", std::to_string(window)}); }
+
 void XdoTool::Key(WindowId window, const std::string& key) const {
   Run({"windowfocus", "--sync", std::to_string(window), "key", key});
 }

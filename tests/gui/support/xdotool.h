@@ -23,6 +23,11 @@ class XdoTool {
   void Click(int button) const;
   // Two left clicks in quick succession: a double-click.
   void DoubleClickAt(int x, int y) const;
+  // Moves the pointer to (x, y) and presses the left button, or releases it.
+  void PressAt(int x, int y) const;
+  void ReleaseAt(int x, int y) const;
+  // Gives the window the keyboard focus.
+  void Focus(WindowId window) const;
   // Presses and releases a key (xdotool's key names: "Return", "a", ...)
   // with the window focused.
   void Key(WindowId window, const std::string& key) const;

@@ -216,6 +216,9 @@ TEST_P(WineSaverPreview, FillsTheHostsClientAreaAndEndsWithIt) {
   const Rect client = display_->Geometry(host);
   EXPECT_EQ(client.width, kPreviewWidth);
   EXPECT_EQ(client.height, kPreviewHeight);
+  // Once the child is right the host grows to 200 x 150 and checks that the
+  // child follows.
+  EXPECT_TRUE(WaitUntil([&] { return display_->Geometry(host).width == 200; }, kTimeout)) << "the host did not grow";
   // The saver has started: its own windows appear (Wine's "Default IME").
   ASSERT_TRUE(display_->WaitForWindow(
       [&](WindowId window) {
@@ -223,15 +226,17 @@ TEST_P(WineSaverPreview, FillsTheHostsClientAreaAndEndsWithIt) {
       },
       kTimeout))
       << "the saver did not start";
-  xdo_->MoveTo(client.x + 10, client.y + 10);
-  xdo_->MoveTo(client.x + 100, client.y + 80);
+  const Rect grown = display_->Geometry(host);
+  xdo_->MoveTo(grown.x + 10, grown.y + 10);
+  xdo_->MoveTo(grown.x + 150, grown.y + 110);
   xdo_->Click(1);
   // Two seconds of input and ticks; the host then closes.
   std::this_thread::sleep_for(2s);
   ASSERT_TRUE(program_.IsRunning());
   // The host exits with the saver's status once the saver has ended, unless
   // its checks of the child failed (90: no child; 91: not visible or not
-  // the host's size; 99: still running 5 s after the host went).
+  // the host's size; 92: it did not follow the host's new size; 99: still
+  // running 5 s after the host went).
   display_->SendDeleteWindow(host);
   ASSERT_NO_FATAL_FAILURE(ExpectExit(0));
 }

@@ -11,7 +11,9 @@
 // destroyed; the host then waits up to 5 s for the saver to end and exits
 // with the saver's exit status, or with 99 (after ending it) when it did not
 // end; 90 when no child window appeared within 10 s of the start, 91 when
-// it was still not visible, or its client area another size, by then.
+// it was still not visible, or its client area another size, by then; 92
+// when, after the host's client area was then made 200 x 150, the child did
+// not follow within 5 s.
 
 #include <windows.h>
 
@@ -21,12 +23,23 @@ namespace {
 
 constexpr int kClientWidth = 152;
 constexpr int kClientHeight = 112;
+constexpr int kResizedWidth = 200;
+constexpr int kResizedHeight = 150;
 constexpr UINT_PTR kCheckTimer = 1;
 constexpr int kChecksBeforeGivingUp = 200;  // every 50 ms: 10 s
+constexpr int kResizeChecksBeforeGivingUp = 100;  // 5 s
 
-// What the checks found: 0 once the child was right, else 90 or 91.
+// What the checks found: 0 once the child was right, else 90, 91 or 92.
 DWORD childProblem = 90;
 int checks = 0;
+bool resized = false;
+
+void ResizeClient(HWND window, int width, int height) {
+  RECT frame{0, 0, width, height};
+  AdjustWindowRect(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // Until the child is right or the checks run out: the saver makes its child
 // hidden and shows it once loaded.
@@ -39,13 +52,22 @@ void CheckChild(HWND window) {
     GetClientRect(child, &childClient);
     const bool right = IsWindowVisible(child) != 0 && childClient.right == own.right &&
                        childClient.bottom == own.bottom && GetParent(child) == window;
-    childProblem = right ? 0 : 91;
-    if (right) {
+    if (!resized) {
+      childProblem = right ? 0 : 91;
+      if (right) {
+        // Then the host changes size, as a dialog's preview may.
+        resized = true;
+        checks = 0;
+        childProblem = 92;
+        ResizeClient(window, kResizedWidth, kResizedHeight);
+      }
+    } else if (right) {
+      childProblem = 0;
       KillTimer(window, kCheckTimer);
       return;
     }
   }
-  if (++checks >= kChecksBeforeGivingUp) KillTimer(window, kCheckTimer);
+  if (++checks >= (resized ? kResizeChecksBeforeGivingUp : kChecksBeforeGivingUp)) KillTimer(window, kCheckTimer);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

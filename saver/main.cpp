@@ -22,7 +22,10 @@ saver::Launch ReadLaunch(int argc, char* argv[]) {
 }
 
 void ReportProblem(const char* /*program*/, const std::string& problem) {
-  const std::wstring text(problem.begin(), problem.end());
+  // The problem quotes the command line's bytes; each shows as its own
+  // character (Latin-1).
+  std::wstring text;
+  for (const char c : problem) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
   MessageBoxW(nullptr, text.c_str(), kSaverName, MB_OK | MB_ICONSTOP);
 }
 

@@ -20,4 +20,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # Depends: from dpkg-shlibdeps, for the libraries the executables link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# fire-saver is a display program for xscreensaver.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 include(CPack)

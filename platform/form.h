@@ -22,6 +22,15 @@ struct FormIcon {
   const std::uint32_t* argb = nullptr;
 };
 
+// Where a form's client area is.
+enum class Placement {
+  Window,      // a window of its own, of the design size
+  FullScreen,  // a window of its own over the whole screen (every monitor), on top, without a frame
+  Host,        // the whole client area of another program's window, `hostWindow`; the form
+               // follows its size and ends when it goes away
+  Desktop,     // the desktop's own window (X11: the root window), as a host
+};
+
 // What a window is at design time. Sizes are in twips (1/1440 inch) and are
 // converted to pixels at the desktop's logical DPI.
 struct FormProperties {
@@ -38,6 +47,15 @@ struct FormProperties {
   bool centreOnScreen = true;
   const FormIcon* icon = nullptr;  // none: the window has no icon of its own
   unsigned timer1Interval = 25;    // milliseconds
+  Placement placement = Placement::Window;
+  // Placement::Host: the host window as the system names it (an X window
+  // id; an HWND's value).
+  std::uintptr_t hostWindow = 0;
+  // Any key, any mouse button, or the pointer moving away from where it was
+  // first seen (platform/activity_rule.h) unloads the form.
+  bool endOnActivity = false;
+  // The pointer is not shown over the client area.
+  bool pointerHidden = false;
 };
 
 // A top-level window with the events of a form. Handlers run on the one
@@ -58,6 +76,9 @@ class Form {
   virtual void Form_DblClick() {}
   virtual void Form_KeyDown(int /*keyCode*/) {}
   virtual void Form_Unload() {}
+  // The client area's size has changed (a host window was resized);
+  // ScaleWidth and ScaleHeight give the new size.
+  virtual void Form_Resize() {}
   virtual void Timer1_Timer() {}
 
   const FormProperties& Properties() const { return properties_; }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/activity_rule.h"
 #include "platform/click_rule.h"
 #include "platform/form.h"
 #include "platform/software/device_context.h"
@@ -39,6 +40,11 @@ struct platform::Form::Impl {
   void ShowBackground();
   void DestroyWindow();
   void Dispatch(const SDL_Event& event);
+  // The window's size has changed to width x height: the client area of a
+  // form that is not a fixed window follows it.
+  void Resized(int width, int height);
+  // An event that ends a form which ends on activity.
+  bool IsActivity(const SDL_Event& event);
 
   Form& form;
   HWND__ handle;
@@ -49,6 +55,10 @@ struct platform::Form::Impl {
   bool unloading = false;  // Unload has begun
   bool timerRunning = false;
   ClickRule clicks;
+  ActivityRule activity;
+  // The window is another program's (Placement::Host, Placement::Desktop):
+  // it is drawn in but never shown, hidden or destroyed.
+  bool foreign = false;
   // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
   // surface and presenting copies it across; otherwise null.
   SDL_Surface* shadow = nullptr;

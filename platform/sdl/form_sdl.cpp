@@ -8,11 +8,13 @@
 #include <time.h>
 
 #include <chrono>
+#include <utility>
 
 #include "platform/form.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/open_display.h"
+#include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
 #include "platform/software/form_members.h"
@@ -25,7 +27,10 @@ void Form::Show() {
   if (!impl_->loaded || impl_->handle.window == nullptr) {
     return;
   }
-  SDL_ShowWindow(impl_->handle.window);
+  // Another program's window is shown or hidden by that program.
+  if (!impl_->foreign) {
+    SDL_ShowWindow(impl_->handle.window);
+  }
   if (impl_->wayland != nullptr) {
     impl_->KeepWaylandSize();
   }
@@ -35,8 +40,57 @@ void Form::Show() {
 
 }  // namespace platform
 
+namespace {
+
+// Where the pointer is on the screen: asked of the X server where there is
+// one, else from the motion event (when given) and the window's position.
+std::pair<int, int> PointerOnScreen(SDL_Window* window, const SDL_Event* motion) {
+  if (const auto onX11 = platform::sdl::X11PointerOnScreen(window)) {
+    return *onX11;
+  }
+  int x = 0;
+  int y = 0;
+  if (motion == nullptr) {
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+  }
+  SDL_GetWindowPosition(window, &x, &y);
+  return {x + motion->motion.x, y + motion->motion.y};
+}
+
+}  // namespace
+
+bool platform::Form::Impl::IsActivity(const SDL_Event& event) {
+  const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return event.key.windowID == windowId;
+    case SDL_MOUSEBUTTONDOWN:
+      return event.button.windowID == windowId;
+    case SDL_MOUSEWHEEL:
+      return event.wheel.windowID == windowId;
+    case SDL_MOUSEMOTION: {
+      if (event.motion.windowID != windowId) {
+        return false;
+      }
+      const auto [x, y] = PointerOnScreen(handle.window, &event);
+      return activity.PointerAt(x, y);
+    }
+    default:
+      return false;
+  }
+}
+
 void platform::Form::Impl::Dispatch(const SDL_Event& event) {
   const Uint32 windowId = handle.window != nullptr ? SDL_GetWindowID(handle.window) : 0;
+  if (form.Properties().endOnActivity && IsActivity(event)) {
+    form.Unload();
+    return;
+  }
+  if (foreign && sdl::IsX11HostDestroyed(event)) {
+    form.Unload();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       form.Unload();
@@ -55,7 +109,7 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
           ShowBackground();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          AttachSurface();
+          Resized(event.window.data1, event.window.data2);
           break;
         case SDL_WINDOWEVENT_LEAVE:
           // The server's button state, not SDL's, which misses a release
@@ -164,6 +218,11 @@ void RunMessageLoop(Form& form) {
   Display* const display = XConnectionOf(impl.handle.window);
   TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
+    if (impl.foreign && sdl::X11HostFailed()) {
+      // The host went away before its destruction was reported.
+      form.Unload();
+      break;
+    }
     if (impl.timerRunning && timer.Due(Clock::now())) {
       form.Timer1_Timer();
       timer.Ran(Clock::now());
@@ -198,9 +257,17 @@ int Run(Form& form) {
     SDL_Quit();
     return 1;
   }
+  if (form.Properties().pointerHidden) {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
   form.Form_Load();
   if (impl.loaded) {
     form.Show();
+    if (form.Properties().endOnActivity) {
+      // Where the pointer is now is where later motion is measured from.
+      const auto [x, y] = PointerOnScreen(impl.handle.window, nullptr);
+      impl.activity.PointerAt(x, y);
+    }
     RunMessageLoop(form);
   }
   impl.DestroyWindow();

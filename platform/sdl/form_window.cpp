@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/sdl/error_report.h"
@@ -14,6 +16,7 @@
 #include "platform/sdl/x11_motif_hints.h"
 #include "platform/software/ole_colour.h"
 #include "platform/software/wide_text.h"
+#include "platform/sdl/x11_host_window.h"
 
 namespace {
 
@@ -63,34 +66,79 @@ void WaitForTheImage(HDC__& dc) {
 
 }  // namespace
 
+namespace {
+
+// The whole desktop: the union of every display's bounds.
+SDL_Rect DesktopBounds() {
+  SDL_Rect all{0, 0, 0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+      SDL_UnionRect(&all, &bounds, &all);
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
   const bool onWayland = sdl::IsWayland();
-  // Twips become pixels at the X desktop's DPI. A Wayland window is sized in
-  // points of 1/96 inch; AttachWaylandSurface then makes its pixels.
-  const double dpi = sdl::IsX11() ? sdl::X11DesktopDpi() : kStandardDpi;
-  clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
-  clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
-
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (onWayland) {
-    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  }
-  if (!properties.showInTaskbar) {
-    flags |= SDL_WINDOW_SKIP_TASKBAR;
-  }
-  const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
-  const std::string caption = software::WideToUtf8(properties.caption);
-  SDL_Window* window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
-  if (window == nullptr) {
-    sdl::ReportError("cannot create the window: %s", SDL_GetError());
-    return false;
+  SDL_Window* window = nullptr;
+  if (properties.placement == Placement::Host || properties.placement == Placement::Desktop) {
+    if (!sdl::IsX11()) {
+      sdl::ReportError("cannot draw in another program's window on the %s video driver", SDL_GetCurrentVideoDriver());
+      return false;
+    }
+    const std::uintptr_t id =
+        properties.placement == Placement::Desktop ? sdl::X11RootWindow() : properties.hostWindow;
+    if (const std::string problem = sdl::X11HostProblem(id); !problem.empty()) {
+      sdl::ReportError("cannot draw in the window: %s", problem.c_str());
+      return false;
+    }
+    window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(id));
+    if (window == nullptr) {
+      sdl::ReportError("cannot draw in the window: %s", SDL_GetError());
+      return false;
+    }
+    foreign = true;
+    sdl::WatchX11Host(window, id);
+    SDL_GetWindowSize(window, &clientWidth, &clientHeight);
+  } else {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (onWayland) {
+      flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
+    if (!properties.showInTaskbar) {
+      flags |= SDL_WINDOW_SKIP_TASKBAR;
+    }
+    const std::string caption = software::WideToUtf8(properties.caption);
+    if (properties.placement == Placement::FullScreen) {
+      const SDL_Rect desktop = DesktopBounds();
+      clientWidth = desktop.w;
+      clientHeight = desktop.h;
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_FULLSCREEN_DESKTOP;
+      window = SDL_CreateWindow(caption.c_str(), desktop.x, desktop.y, clientWidth, clientHeight, flags);
+    } else {
+      // Twips become pixels at the X desktop's DPI. A Wayland window is sized
+      // in points of 1/96 inch; AttachWaylandSurface then makes its pixels.
+      const double dpi = sdl::IsX11() ? sdl::X11DesktopDpi() : kStandardDpi;
+      clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
+      clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
+      const int position = properties.centreOnScreen ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+      window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
+    }
+    if (window == nullptr) {
+      sdl::ReportError("cannot create the window: %s", SDL_GetError());
+      return false;
+    }
   }
   handle.window = window;
   dc.presentHook = PresentOnWindow;
   dc.owner = this;
   dc.background = software::OleColourToPixel(properties.backColor);
-  if (properties.icon != nullptr) {
+  if (properties.icon != nullptr && !foreign) {
     SetIcon(window, *properties.icon);
   }
   if (onWayland ? !AttachWaylandSurface() : !AttachSurface()) {
@@ -99,9 +147,31 @@ bool platform::Form::Impl::CreateWindow() {
     return false;
   }
   // After the surface exists: making it may replace the X window.
-  sdl::ApplyMotifHints(window, sdl::MotifHintsFor(properties));
+  if (properties.placement == Placement::Window) {
+    sdl::ApplyMotifHints(window, sdl::MotifHintsFor(properties));
+  }
   loaded = true;
   return true;
+}
+
+void platform::Form::Impl::Resized(int width, int height) {
+  if (form.Properties().placement == Placement::Window || (width == clientWidth && height == clientHeight)) {
+    AttachSurface();
+    return;
+  }
+  clientWidth = width;
+  clientHeight = height;
+  // The shared-memory image is remade at the new size.
+  if (x11Image != nullptr) {
+    x11Image.reset();
+    x11ImageTried = false;
+  }
+  if (shadow != nullptr) {
+    SDL_FreeSurface(shadow);
+    shadow = nullptr;
+  }
+  AttachSurface();
+  form.Form_Resize();
 }
 
 bool platform::Form::Impl::AttachSurface() {

@@ -32,6 +32,7 @@ inline constexpr DWORD BI_RGB = 0;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 inline constexpr UINT MB_OK = 0x00000000;
 inline constexpr UINT MB_ICONSTOP = 0x00000010;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
 inline constexpr int IDOK = 1;
 
 struct BITMAPINFOHEADER {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/activity_rule.h"
 #include "platform/click_rule.h"
 #include "platform/form.h"
 #include "platform/twips.h"
@@ -33,9 +34,21 @@ struct Form::Impl {
   bool unloaded = false;
   bool timerRunning = false;
   ClickRule clicks;
+  ActivityRule activity;
+  HWND host = nullptr;  // Placement::Host: the parent window
+  // The client size the form last knew (-1 until loaded): a change raises
+  // Form_Resize.
+  int knownWidth = -1;
+  int knownHeight = -1;
 
   bool Create(Form& form);
   void HandleButtonUp(Form& form, LPARAM lParam);
+  // Handles `message` as activity when the form ends on activity; true when
+  // it unloaded the form.
+  bool EndsOnActivity(Form& form, UINT message);
+  // Placement::Host: follows the host's client size; unloads the form once
+  // the host has gone.
+  void FollowHost(Form& form);
 };
 
 namespace {
@@ -66,10 +79,27 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   Form::Impl& impl = form->GetImpl();
 
+  if (form->Properties().endOnActivity && impl.EndsOnActivity(*form, message)) return 0;
   switch (message) {
     case WM_TIMER:
-      if (wParam == kTimer1Id && impl.timerRunning) form->Timer1_Timer();
+      if (wParam == kTimer1Id && impl.timerRunning) {
+        impl.FollowHost(*form);
+        if (impl.timerRunning) form->Timer1_Timer();
+      }
       return 0;
+    case WM_SIZE:
+      if (impl.knownWidth >= 0 && (LOWORD(lParam) != impl.knownWidth || HIWORD(lParam) != impl.knownHeight)) {
+        impl.knownWidth = LOWORD(lParam);
+        impl.knownHeight = HIWORD(lParam);
+        form->Form_Resize();
+      }
+      return 0;
+    case WM_SETCURSOR:
+      if (form->Properties().pointerHidden && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // The release is seen wherever the pointer goes.
@@ -106,6 +136,43 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
+bool Form::Impl::EndsOnActivity(Form& form, UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+      break;
+    case WM_MOUSEMOVE: {
+      POINT at{};
+      if (GetCursorPos(&at) == 0 || !activity.PointerAt(at.x, at.y)) return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  form.Unload();
+  return true;
+}
+
+void Form::Impl::FollowHost(Form& form) {
+  if (host == nullptr || window == nullptr) return;
+  if (IsWindow(host) == 0) {
+    form.Unload();
+    return;
+  }
+  RECT client{};
+  GetClientRect(host, &client);
+  RECT own{};
+  GetClientRect(window, &own);
+  if (client.right != own.right || client.bottom != own.bottom) {
+    MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
+  }
+}
+
 void Form::Impl::HandleButtonUp(Form& form, LPARAM lParam) {
   if (GetCapture() == window) ReleaseCapture();
   bool over = false;
@@ -137,32 +204,57 @@ bool Form::Impl::Create(Form& form) {
   windowClassInfo.hInstance = instance;
   windowClassInfo.hIcon = icon;
   windowClassInfo.hIconSm = smallIcon;
-  windowClassInfo.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  // IDC_ARROW, or none for a form that hides the pointer.
+  windowClassInfo.hCursor = properties.pointerHidden ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   windowClassInfo.hbrBackground = background.brush;
   windowClassInfo.lpszClassName = className.c_str();
   windowClass = RegisterClassExW(&windowClassInfo);
   if (windowClass == 0) return false;
 
   const win32::WindowStyle style = win32::StyleFor(properties);
-  RECT frame{0, 0, TwipsToPixels(properties.clientWidthTwips, DesktopDotsPerInch(LOGPIXELSX)),
-             TwipsToPixels(properties.clientHeightTwips, DesktopDotsPerInch(LOGPIXELSY))};
-  AdjustWindowRectEx(&frame, style.style, FALSE, style.exStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
   int x = CW_USEDEFAULT;
   int y = CW_USEDEFAULT;
-  if (properties.centreOnScreen) {
-    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  int width = 0;
+  int height = 0;
+  if (properties.placement == Placement::FullScreen) {
+    // The virtual screen: every monitor.
+    x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  } else if (properties.placement == Placement::Host) {
+    host = reinterpret_cast<HWND>(properties.hostWindow);
+    if (IsWindow(host) == 0) return false;
+    RECT client{};
+    GetClientRect(host, &client);
+    x = 0;
+    y = 0;
+    width = client.right;
+    height = client.bottom;
+  } else if (properties.placement == Placement::Desktop) {
+    // Windows gives no program its desktop's own window to draw in.
+    return false;
+  } else {
+    RECT frame{0, 0, TwipsToPixels(properties.clientWidthTwips, DesktopDotsPerInch(LOGPIXELSX)),
+               TwipsToPixels(properties.clientHeightTwips, DesktopDotsPerInch(LOGPIXELSY))};
+    AdjustWindowRectEx(&frame, style.style, FALSE, style.exStyle);
+    width = frame.right - frame.left;
+    height = frame.bottom - frame.top;
+    if (properties.centreOnScreen) {
+      x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+      y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    }
   }
 
-  if (!properties.showInTaskbar) {
+  if (host != nullptr) {
+    owner = nullptr;
+  } else if (!properties.showInTaskbar) {
     // An owned top-level window has no taskbar button of its own, and its
     // owner is never shown.
     owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   }
   window = CreateWindowExW(style.exStyle, className.c_str(), properties.caption.c_str(), style.style, x, y, width,
-                           height, owner, nullptr, instance, &form);
+                           height, host != nullptr ? host : owner, nullptr, instance, &form);
   if (window == nullptr) return false;
   deviceContext = GetDC(window);
   return true;
@@ -198,6 +290,8 @@ HDC Form::hDC() const { return impl_->deviceContext; }
 void Form::Show() {
   if (!IsLoaded() || IsWindowVisible(impl_->window)) return;
   ShowWindow(impl_->window, SW_SHOWNORMAL);
+  // Keys reach a full-screen form at once.
+  if (properties_.placement == Placement::FullScreen) SetForegroundWindow(impl_->window);
   UpdateWindow(impl_->window);
 }
 
@@ -227,7 +321,16 @@ int Run(Form& form) {
 
   form.Form_Load();
   if (form.IsLoaded()) {
+    RECT client{};
+    GetClientRect(impl.window, &client);
+    impl.knownWidth = client.right;
+    impl.knownHeight = client.bottom;
     form.Show();
+    if (form.Properties().endOnActivity) {
+      // Where the pointer is now is where later motion is measured from.
+      POINT at{};
+      if (GetCursorPos(&at) != 0) impl.activity.PointerAt(at.x, at.y);
+    }
     if (form.Properties().timer1Interval > 0) {
       impl.timerRunning = SetTimer(impl.window, kTimer1Id, form.Properties().timer1Interval, nullptr) != 0;
     }

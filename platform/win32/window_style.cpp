@@ -4,6 +4,17 @@ namespace platform::win32 {
 
 WindowStyle StyleFor(const FormProperties& properties) {
   WindowStyle result;
+  if (properties.placement == Placement::FullScreen) {
+    // No frame, above every window that is not topmost itself.
+    result.style = WS_POPUP | WS_CLIPCHILDREN;
+    result.exStyle = WS_EX_TOPMOST;
+    if (properties.showInTaskbar) result.exStyle |= WS_EX_APPWINDOW;
+    return result;
+  }
+  if (properties.placement == Placement::Host) {
+    result.style = WS_CHILD | WS_CLIPSIBLINGS;
+    return result;
+  }
   // Neither border style is resizable: a caption over a thin border, or over
   // a dialog frame.
   result.style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;

@@ -3,7 +3,8 @@
 # debootstrap (minbase, from this machine's apt mirror), `apt install
 # ./PACKAGE.deb` pulls in what its Depends name; the programs then run from
 # /usr/bin (fire-render --version, man fire-render, Fire in a window on an
-# Xvfb display, ended by a double-click), and `apt remove --purge` plus
+# Xvfb display, ended by a double-click) and fire-saver from
+# /usr/libexec/xscreensaver (on the root window, ended by SIGTERM), and `apt remove --purge` plus
 # autoremove leave the root as it was.
 #   tests/package/deb_install_test.sh PACKAGE.deb
 # Needs root (debootstrap, chroot) and the network. Everything happens in a
@@ -72,7 +73,8 @@ step "apt install ./$(basename "$deb")"
 quiet in_root sh -c "cd /tmp && apt install -y --no-install-recommends ./$(basename "$deb")"
 in_root dpkg-query -L "$package" >"$work/files"
 for file in /usr/bin/Fire /usr/bin/Emberlux_ /usr/share/applications/Fire.desktop \
-            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE; do
+            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE \
+            /usr/libexec/xscreensaver/fire-saver /usr/share/xscreensaver/config/fire-saver.xml; do
   grep -qx "$file" "$work/files" || fail "$file is not in the package"
 done
 
@@ -119,6 +121,20 @@ status=0
 wait "$program" || status=$?
 program=""
 [ "$status" -eq 0 ] || { cat "$work/fire.log" >&2; fail "Fire exited with status $status"; }
+
+step "fire-saver from /usr/libexec/xscreensaver on the root window, ended by SIGTERM"
+# Inside the root: still running after a second, then SIGTERM, as xscreensaver
+# stops it; the shell's status is the saver's (90: it had ended by itself).
+status=0
+unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" sh -c '
+  mount --bind -o ro /tmp/.X11-unix "$1/tmp/.X11-unix" &&
+  exec chroot "$1" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$2" /bin/sh -c "
+    /usr/libexec/xscreensaver/fire-saver --root & saver=\$!
+    sleep 1
+    kill -0 \$saver || exit 90
+    kill -TERM \$saver
+    wait \$saver"' sh "$root" "$display" >"$work/saver.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$work/saver.log" >&2; fail "fire-saver exited with status $status"; }
 
 step "apt remove --purge $package, autoremove"
 quiet in_root apt-get remove --purge -y "$package"

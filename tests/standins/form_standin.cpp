@@ -67,6 +67,11 @@ int Run(Form& form) {
       case standins::Event::Click: form.Form_Click(); break;
       case standins::Event::DblClick: form.Form_DblClick(); break;
       case standins::Event::KeyDown: form.Form_KeyDown(standins::GetScript().keyCode); break;
+      case standins::Event::Resize:
+        form.GetImpl().clientWidth = standins::GetScript().resizeWidth;
+        form.GetImpl().clientHeight = standins::GetScript().resizeHeight;
+        form.Form_Resize();
+        break;
     }
   }
   if (form.IsLoaded()) {

@@ -33,7 +33,9 @@ struct platform::Form::Impl {
 namespace standins {
 
 // What Run delivers to the form after loading it, in order.
-enum class Event { Tick, Click, DblClick, KeyDown };
+// Resize: the client area becomes resizeWidth x resizeHeight, then
+// Form_Resize.
+enum class Event { Tick, Click, DblClick, KeyDown, Resize };
 
 // A bitmap made by the stand-in GdipCreateBitmapFromGraphics. Its rows lie
 // `Stride` bytes apart inside one buffer with guard bytes before the first
@@ -89,6 +91,8 @@ struct Script {
   // What Run delivers after loading; when they run out the window is closed.
   std::vector<Event> events;
   int keyCode = 0x51;  // the key of a KeyDown event
+  int resizeWidth = 0;  // the size a Resize event gives
+  int resizeHeight = 0;
 };
 
 struct DibDraw {

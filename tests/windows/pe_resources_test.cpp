@@ -35,7 +35,7 @@ bool Imports(const PeImage& image, const std::string& dll) {
 
 // The images each executable's icon is drawn from.
 std::vector<make_icons::IconImage> ExpectedIcon(const WindowsProgram& program) {
-  if (program.name == "Fire") return {make_icons::FireWindowIcon()};
+  if (program.name == "Fire" || program.name == "Fire.scr") return {make_icons::FireWindowIcon()};
   return make_icons::GenericProgramIcon();
 }
 
@@ -71,12 +71,13 @@ TEST_P(PeResources, VersionResourceIsVersion1InChinesePrcUnicode) {
   EXPECT_EQ(info.productVersion, "1.0.0.0");
   ASSERT_EQ(info.strings.size(), 1u);
   ASSERT_EQ(info.strings.count("080404B0"), 1u) << "string block " << info.strings.begin()->first;
-  const std::map<std::string, std::string> expected{
+  std::map<std::string, std::string> expected{
       {"FileVersion", "1.00"},
       {"ProductVersion", "1.00"},
-      {"InternalName", GetParam().name},
-      {"OriginalFilename", GetParam().name + ".exe"},
+      {"InternalName", GetParam().internalName},
+      {"OriginalFilename", GetParam().originalFilename},
   };
+  if (!GetParam().description.empty()) expected["FileDescription"] = GetParam().description;
   EXPECT_EQ(info.strings.at("080404B0"), expected);
   const std::vector<std::pair<std::uint16_t, std::uint16_t>> translation{{0x0804, 0x04B0}};
   EXPECT_EQ(info.translations, translation);
@@ -120,6 +121,32 @@ TEST_P(PeResources, IconGroupOneHoldsTheProgramsIconImages) {
     ASSERT_EQ(icon->data.size(), size);
     EXPECT_TRUE(std::equal(icon->data.begin(), icon->data.end(), ico.begin() + offset)) << "image bytes differ";
   }
+}
+
+// The name that the screen-saver list shows: string 1 of the string table
+// (the first block, resource 1, holds strings 0 ... 15, each a length and
+// that many UTF-16 units), the same as the version's FileDescription.
+TEST(ScreenSaverResources, StringOneIsTheNameTheListShows) {
+  const WindowsProgram& saver = ScreenSaver();
+  if (const std::string missing = MissingExecutable(saver); !missing.empty()) GTEST_SKIP() << missing;
+  const PeImage image = PeImage::Read(ExecutablePath(saver));
+  constexpr std::uint32_t kRtString = 6;
+  const PeResource* block = image.Find(kRtString, 1);
+  ASSERT_NE(block, nullptr) << "no string table block 1";
+  std::vector<std::string> strings;
+  std::size_t at = 0;
+  for (int i = 0; i < 16 && at + 2 <= block->data.size(); ++i) {
+    const std::size_t length = ReadU16(block->data, at);
+    at += 2;
+    std::string text;
+    for (std::size_t j = 0; j < length && at + 2 <= block->data.size(); ++j, at += 2) {
+      text.push_back(static_cast<char>(block->data[at]));  // ASCII names
+    }
+    strings.push_back(text);
+  }
+  ASSERT_EQ(strings.size(), 16u);
+  EXPECT_EQ(strings[1], saver.description);
+  EXPECT_EQ(strings[0], "");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsBuild, PeResources, testing::ValuesIn(WindowsPrograms()),

@@ -1,16 +1,23 @@
 #include "windows_build.h"
 
+#include <cctype>
+
 namespace windows_test {
 
 const std::vector<WindowsProgram>& WindowsPrograms() {
   static const std::vector<WindowsProgram> programs{
       {"Fire", "fire/Fire.exe", {"GDI32.dll", "KERNEL32.dll", "USER32.dll"}, {"gdiplus.dll"},
-       {{32, 32, 8}}},
+       {{32, 32, 8}}, "Fire", "Fire.exe", ""},
       {"Emberlux_", "emberlux/Emberlux_.exe", {"gdiplus.dll", "KERNEL32.dll", "USER32.dll"}, {},
-       {{32, 32, 1}, {32, 32, 4}, {16, 16, 4}}},
+       {{32, 32, 1}, {32, 32, 4}, {16, 16, 4}}, "Emberlux_", "Emberlux_.exe", ""},
+      // The screen-saver list shows its description.
+      {"Fire.scr", "saver/Fire.scr", {"GDI32.dll", "KERNEL32.dll", "USER32.dll"}, {"gdiplus.dll"},
+       {{32, 32, 8}}, "Fire", "Fire.scr", "Fire"},
   };
   return programs;
 }
+
+const WindowsProgram& ScreenSaver() { return WindowsPrograms()[2]; }
 
 std::filesystem::path WindowsBuildDir() { return FIRE_WINDOWS_BUILD_DIR; }
 
@@ -27,7 +34,7 @@ std::string MissingExecutable(const WindowsProgram& program) {
 std::string ProgramName(const WindowsProgram& program) {
   std::string name;
   for (const char c : program.name) {
-    if (c != '_') name.push_back(c);
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) name.push_back(c);
   }
   return name;
 }

@@ -17,11 +17,16 @@ struct IconSize {
 };
 
 struct WindowsProgram {
-  std::string name;               // "Fire", "Emberlux_"
+  std::string name;               // "Fire", "Emberlux_", "Fire.scr"
   std::string relativePath;       // inside the Windows build directory
   std::vector<std::string> mustImport;   // DLLs the program calls
   std::vector<std::string> mustNotImport;
   std::vector<IconSize> icon;     // the executable's icon images, in order
+  // The version resource's InternalName and OriginalFilename, and its
+  // FileDescription (empty: it has none).
+  std::string internalName;
+  std::string originalFilename;
+  std::string description;
 };
 
 const std::vector<WindowsProgram>& WindowsPrograms();
@@ -33,7 +38,10 @@ std::filesystem::path ExecutablePath(const WindowsProgram& program);
 // Why the executable cannot be tested, or empty when it exists.
 std::string MissingExecutable(const WindowsProgram& program);
 
-// For gtest's parameter names.
+// The screen saver in WindowsPrograms().
+const WindowsProgram& ScreenSaver();
+
+// For gtest's parameter names: the name's letters and digits.
 std::string ProgramName(const WindowsProgram& program);
 // How gtest prints a program in test names and messages.
 void PrintTo(const WindowsProgram& program, std::ostream* out);

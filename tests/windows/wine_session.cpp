@@ -53,4 +53,19 @@ gui_test::Process WineSession::Start(const std::filesystem::path& executable,
   return gui_test::Process::Spawn({"wine", executable.string()}, environment_, keepFds);
 }
 
+gui_test::Process WineSession::StartWith(const std::filesystem::path& executable,
+                                         const std::vector<std::string>& arguments) const {
+  std::vector<std::string> command{"wine", executable.string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return gui_test::Process::Spawn(command, environment_);
+}
+
+std::string WindowsPath(const std::filesystem::path& path) {
+  std::string text = "Z:" + std::filesystem::absolute(path).string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
 }  // namespace windows_test

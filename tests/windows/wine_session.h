@@ -30,11 +30,16 @@ class WineSession {
   // gui_test::Process::Spawn (e.g. a file as the program's standard output).
   gui_test::Process Start(const std::filesystem::path& executable,
                           const std::vector<std::pair<int, int>>& keepFds = {}) const;
+  // `wine <exe> <arguments>`.
+  gui_test::Process StartWith(const std::filesystem::path& executable, const std::vector<std::string>& arguments) const;
 
  private:
   gui_test::Environment environment_;
 };
 
 std::filesystem::path WinePrefix();
+
+// A Linux path as Windows programs under Wine name it (on drive Z:).
+std::string WindowsPath(const std::filesystem::path& path);
 
 }  // namespace windows_test

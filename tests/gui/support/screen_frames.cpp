@@ -194,4 +194,18 @@ testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& captu
   return failure;
 }
 
+testing::AssertionResult ShowsOneOfItsFramesSeededSince(const XDisplay& display, WindowId window,
+                                                        FireVariant variant, LaunchTimes launch,
+                                                        std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  testing::AssertionResult result = testing::AssertionFailure() << "no time to look";
+  while (Clock::now() < deadline) {
+    launch.WindowUp();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    result = ShowsOneOfItsFrames(display, window, variant, launch, std::min<std::chrono::milliseconds>(left, 2s));
+    if (result) break;
+  }
+  return result;
+}
+
 }  // namespace gui_test

@@ -79,4 +79,12 @@ testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& captu
                                              int height, const LaunchTimes& launch,
                                              std::chrono::milliseconds timeout);
 
+// The same for a program whose loading the test cannot see (it draws in a
+// window that is not its own, or starts again when that window is resized):
+// it may seed its source later than any moment the test noted, so each try
+// takes the seconds up to that try.
+testing::AssertionResult ShowsOneOfItsFramesSeededSince(const XDisplay& display, WindowId window,
+                                                        FireVariant variant, LaunchTimes launch,
+                                                        std::chrono::milliseconds timeout);
+
 }  // namespace gui_test

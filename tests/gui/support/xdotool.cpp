@@ -17,6 +17,10 @@ void XdoTool::ClickAt(int x, int y) const {
   Run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+void XdoTool::MoveTo(int x, int y) const { Run({"mousemove", std::to_string(x), std::to_string(y)}); }
+
+void XdoTool::Click(int button) const { Run({"click", std::to_string(button)}); }
+
 void XdoTool::DoubleClickAt(int x, int y) const {
   Run({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }

@@ -16,6 +16,11 @@ class XdoTool {
 
   // Moves the pointer to (x, y) on the screen and clicks the left button.
   void ClickAt(int x, int y) const;
+  // Moves the pointer to (x, y) on the screen.
+  void MoveTo(int x, int y) const;
+  // Presses and releases mouse button `button` (1 left, 2 middle, 3 right,
+  // 4 and 5 the wheel) where the pointer is.
+  void Click(int button) const;
   // Two left clicks in quick succession: a double-click.
   void DoubleClickAt(int x, int y) const;
   // Moves the pointer to (x, y) and presses the left button, or releases it.

@@ -1,0 +1,131 @@
+// FrmSaver against the recording stand-ins: its properties for each place it
+// draws, one SetDIBitsToDevice of the whole field per frame (and nothing
+// else, no caption), and the fresh fire over a field of the new size after a
+// resize.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/color_table.h"
+#include "engine/heat_field.h"
+#include "engine/random_source.h"
+#include "fire/dib_colour.h"
+#include "saver/FrmSaver.h"
+#include "tests/standins/standins.h"
+
+namespace {
+
+using platform::Placement;
+
+class FrmSaverTest : public testing::Test {
+ protected:
+  void SetUp() override { standins::Reset(); }
+  void TearDown() override { standins::Reset(); }
+};
+
+TEST_F(FrmSaverTest, PropertiesFollowWhereItDraws) {
+  struct Case {
+    Placement placement;
+    bool endOnActivity;
+    bool pointerHidden;
+    bool showInTaskbar;
+  };
+  for (const Case& c : {Case{Placement::Window, true, false, true}, Case{Placement::FullScreen, true, true, false},
+                        Case{Placement::Host, false, false, false}, Case{Placement::Desktop, false, false, false}}) {
+    const platform::FormProperties properties = FrmSaverProperties(c.placement, 0x400007);
+    const int which = static_cast<int>(c.placement);
+    EXPECT_EQ(properties.placement, c.placement) << which;
+    EXPECT_EQ(properties.hostWindow, 0x400007u) << which;
+    EXPECT_EQ(properties.endOnActivity, c.endOnActivity) << which;
+    EXPECT_EQ(properties.pointerHidden, c.pointerHidden) << which;
+    EXPECT_EQ(properties.showInTaskbar, c.showInTaskbar) << which;
+    EXPECT_EQ(properties.caption, L"Fire") << which;
+    EXPECT_EQ(properties.clientWidthTwips, 7410) << which;
+    EXPECT_EQ(properties.clientHeightTwips, 5520) << which;
+    EXPECT_EQ(properties.backColor, 0x000000u) << which;
+    EXPECT_EQ(properties.timer1Interval, 25u) << which;
+  }
+}
+
+// Frame `frame` (1 is the first) of a fresh Fire field of width x height
+// seeded with `seed`, as the window's pixel array holds it.
+std::vector<std::uint32_t> FireFrame(int width, int height, std::uint32_t seed, int frame) {
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, DibColour);
+  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
+  engine::RandomSource random(seed);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()),
+                                     static_cast<std::ptrdiff_t>(width) * 4};
+  for (int i = 0; i < frame; ++i) {
+    engine::SeedBottomRows(heat, random);
+    engine::ScatterSparks(heat, random);
+    engine::reference::PropagateAndMap(heat, table, surface);
+  }
+  return pixels;
+}
+
+// Whether `pixels` is frame `frame` for one of the seconds from `before` to `after`.
+bool IsFireFrame(const std::vector<std::uint32_t>& pixels, int width, int height, std::uint32_t before,
+                 std::uint32_t after, int frame) {
+  for (std::uint32_t seed = before; seed != after + 1; seed = (seed + 1) % 86400) {
+    if (FireFrame(width, height, seed, frame) == pixels) return true;
+  }
+  return false;
+}
+
+TEST_F(FrmSaverTest, DrawsEachFrameWithOneSetDIBitsToDeviceAndStartsAgainAtANewSize) {
+  using standins::Event;
+  standins::GetScript().clientWidth = 160;
+  standins::GetScript().clientHeight = 120;
+  standins::GetScript().resizeWidth = 90;
+  standins::GetScript().resizeHeight = 70;
+  standins::GetScript().events = {Event::Tick, Event::Tick, Event::Resize, Event::Tick, Event::Tick};
+  const std::uint32_t before = engine::SecondsSinceLocalMidnight();
+  FrmSaver form(FrmSaverProperties(Placement::Host, 0x400007));
+  ASSERT_EQ(platform::Run(form), 0);
+  const std::uint32_t after = engine::SecondsSinceLocalMidnight();
+
+  std::vector<std::string> draws;
+  for (const std::string& call : standins::Calls()) {
+    EXPECT_EQ(call.rfind("SetWindowTextW", 0), std::string::npos) << "the saver shows no caption: " << call;
+    if (call.rfind("SetDIBitsToDevice", 0) == 0) draws.push_back(call);
+  }
+  const std::string large = "SetDIBitsToDevice(hdc, 0, 0, 160, 120, 0, 0, 0, 120, bits, info, 0)";
+  const std::string small = "SetDIBitsToDevice(hdc, 0, 0, 90, 70, 0, 0, 0, 70, bits, info, 0)";
+  EXPECT_EQ(draws, (std::vector<std::string>{large, large, small, small}));
+
+  const auto& dibs = standins::DibDraws();
+  ASSERT_EQ(dibs.size(), 4u);
+  for (const standins::DibDraw& dib : dibs) {
+    EXPECT_EQ(dib.header.biSize, 40u);
+    EXPECT_EQ(dib.header.biHeight, dib.header.biWidth == 160 ? -120 : -70) << "top-down, the field's height";
+    EXPECT_EQ(dib.header.biBitCount, 32);
+    EXPECT_EQ(dib.header.biCompression, 0u);
+  }
+  // Frames 1 and 2 of the first field, then frames 1 and 2 of a fresh one.
+  EXPECT_TRUE(IsFireFrame(dibs[0].pixels, 160, 120, before, after, 1));
+  EXPECT_TRUE(IsFireFrame(dibs[1].pixels, 160, 120, before, after, 2));
+  EXPECT_TRUE(IsFireFrame(dibs[2].pixels, 90, 70, before, after, 1));
+  EXPECT_TRUE(IsFireFrame(dibs[3].pixels, 90, 70, before, after, 2));
+}
+
+// Smaller than the engine's 3 x 5: nothing is drawn until it grows again.
+TEST_F(FrmSaverTest, AFieldTooSmallDrawsNothingUntilItGrows) {
+  using standins::Event;
+  standins::GetScript().clientWidth = 2;
+  standins::GetScript().clientHeight = 4;
+  standins::GetScript().resizeWidth = 3;
+  standins::GetScript().resizeHeight = 5;
+  standins::GetScript().events = {Event::Tick, Event::Tick, Event::Resize, Event::Tick};
+  FrmSaver form(FrmSaverProperties(Placement::Host, 1));
+  ASSERT_EQ(platform::Run(form), 0);
+  ASSERT_EQ(standins::DibDraws().size(), 1u);
+  EXPECT_EQ(standins::DibDraws()[0].header.biWidth, 3);
+  EXPECT_EQ(standins::DibDraws()[0].header.biHeight, -5);
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 # The Debian package as a user meets it: on a clean Debian 12 root made with
 # debootstrap (minbase, from this machine's apt mirror), `apt install
 # ./PACKAGE.deb` pulls in what its Depends name; the programs then run from
-# /usr/bin (fire-render --version, man fire-render, Fire in a window on an
+# /usr/bin (fire-render --version, their manuals, Fire in a window on an
 # Xvfb display, ended by a double-click), and `apt remove --purge` plus
 # autoremove leave the root as it was.
 #   tests/package/deb_install_test.sh PACKAGE.deb
@@ -72,8 +72,13 @@ step "apt install ./$(basename "$deb")"
 quiet in_root sh -c "cd /tmp && apt install -y --no-install-recommends ./$(basename "$deb")"
 in_root dpkg-query -L "$package" >"$work/files"
 for file in /usr/bin/Fire /usr/bin/Emberlux_ /usr/share/applications/Fire.desktop \
-            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE; do
+            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/copyright; do
   grep -qx "$file" "$work/files" || fail "$file is not in the package"
+done
+step "man Fire, man Emberlux_"
+for page in Fire Emberlux_; do
+  manual=$(in_root env MANPAGER=cat MANWIDTH=80 man "$page" 2>&1) || fail "man $page: $manual"
+  grep -q "^NAME" <<<"$manual" && grep -q "$page" <<<"$manual" || fail "man $page does not show its manual"
 done
 
 if grep -qx /usr/bin/fire-render "$work/files"; then

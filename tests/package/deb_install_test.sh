@@ -93,12 +93,13 @@ else
 fi
 
 step "Fire from /usr/bin under Xvfb"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Both end with this script, even when it is killed (--pdeathsig).
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=":$(cat "$work/display")"
-unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" sh -c '
+setpriv --pdeathsig TERM unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" sh -c '
   mount --bind -o ro /tmp/.X11-unix "$1/tmp/.X11-unix" &&
   exec chroot "$1" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$2" /usr/bin/Fire' sh "$root" "$display" \
   >"$work/fire.log" 2>&1 &

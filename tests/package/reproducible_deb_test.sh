@@ -13,7 +13,10 @@ jobs=${3:-$(nproc)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/fire-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null) || {
+    echo "reproducible_deb_test: $source is not a git checkout: make both builds with SOURCE_DATE_EPOCH set" >&2
+    exit 2
+  }
   export SOURCE_DATE_EPOCH
 fi
 

@@ -18,8 +18,9 @@ trap 'rm -rf "$work"' EXIT
 status=0
 
 # Every tag is shown; errors and warnings fail.
-lintian --info --display-info --display-experimental --pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
-  status=1
+# (Its temporary files go to the work folder: lintian leaves some behind.)
+TMPDIR=$work lintian --info --display-info --display-experimental --pedantic --fail-on error,warning "$deb" \
+  >"$work/lintian" 2>&1 || status=1
 grep -v '^running with root privileges' "$work/lintian" || true
 [ $status -eq 0 ] && echo "deb_lint_test: lintian --pedantic: no errors, no warnings ($(grep -c '^[IPX]: ' "$work/lintian" || true) other tags)"
 

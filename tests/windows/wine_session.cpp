@@ -27,9 +27,11 @@ bool OnPath(const std::string& program) {
 }
 
 // No Mono, no Gecko, and no menu builder (which would write menu entries
-// for the prefix's programs into HOME).
+// for the prefix's programs into HOME); the wineserver's socket folder,
+// which Wine makes in TMPDIR, goes with the session's HOME too.
 gui_test::Environment WineEnvironment(const std::filesystem::path& home) {
   return {{"WINEPREFIX", WinePrefix().string()},
+          {"TMPDIR", home.string()},
           {"WINEDEBUG", "-all"},
           {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
           {"HOME", home.string()},

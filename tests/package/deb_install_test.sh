@@ -2,7 +2,7 @@
 # The Debian package as a user meets it: on a clean Debian 12 root made with
 # debootstrap (minbase, from this machine's apt mirror), `apt install
 # ./PACKAGE.deb` pulls in what its Depends name; the programs then run from
-# /usr/bin (fire-render --version, man fire-render, Fire in a window on an
+# /usr/bin (fire-render --version, their manuals, Fire in a window on an
 # Xvfb display, ended by a double-click) and fire-saver from
 # /usr/libexec/xscreensaver (on the root window, ended by SIGTERM), and `apt remove --purge` plus
 # autoremove leave the root as it was.
@@ -73,9 +73,14 @@ step "apt install ./$(basename "$deb")"
 quiet in_root sh -c "cd /tmp && apt install -y --no-install-recommends ./$(basename "$deb")"
 in_root dpkg-query -L "$package" >"$work/files"
 for file in /usr/bin/Fire /usr/bin/Emberlux_ /usr/share/applications/Fire.desktop \
-            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/LICENSE \
+            /usr/share/applications/Emberlux_.desktop /usr/share/doc/$package/copyright \
             /usr/libexec/xscreensaver/fire-saver /usr/share/xscreensaver/config/fire-saver.xml; do
   grep -qx "$file" "$work/files" || fail "$file is not in the package"
+done
+step "man Fire, man Emberlux_"
+for page in Fire Emberlux_; do
+  manual=$(in_root env MANPAGER=cat MANWIDTH=80 man "$page" 2>&1) || fail "man $page: $manual"
+  grep -q "^NAME" <<<"$manual" && grep -q "$page" <<<"$manual" || fail "man $page does not show its manual"
 done
 
 if grep -qx /usr/bin/fire-render "$work/files"; then
@@ -90,12 +95,13 @@ else
 fi
 
 step "Fire from /usr/bin under Xvfb"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Both end with this script, even when it is killed (--pdeathsig).
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=":$(cat "$work/display")"
-unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" sh -c '
+setpriv --pdeathsig TERM unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" sh -c '
   mount --bind -o ro /tmp/.X11-unix "$1/tmp/.X11-unix" &&
   exec chroot "$1" /usr/bin/env -i PATH=/usr/bin:/bin DISPLAY="$2" /usr/bin/Fire' sh "$root" "$display" \
   >"$work/fire.log" 2>&1 &

@@ -23,10 +23,17 @@ for entry in "$prefix"/share/applications/*.desktop; do
   desktop-file-validate "$entry" || { echo "$entry is not a valid desktop entry" >&2; status=1; }
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [ -x "$prefix/bin/$exec_name" ] || { echo "$entry runs '$exec_name', which is not installed" >&2; status=1; }
+  # Every entry has an icon: one it installs, or a generic one that every
+  # icon theme has (the freedesktop icon naming specification's names).
   icon=$(sed -n 's/^Icon=//p' "$entry")
-  if [ -n "$icon" ] && ! compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null; then
-    echo "$entry shows icon '$icon', which is not installed" >&2
-    status=1
-  fi
+  case "$icon" in
+    application-x-executable) ;;
+    "") echo "$entry has no icon" >&2; status=1 ;;
+    *) if ! compgen -G "$prefix/share/icons/hicolor/*/apps/$icon.png" >/dev/null; then
+         echo "$entry shows icon '$icon', which is not installed" >&2
+         status=1
+       fi ;;
+  esac
+  grep -q '^Keywords=.' "$entry" || { echo "$entry has no Keywords" >&2; status=1; }
 done
 exit $status

@@ -1,6 +1,8 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@ struct ChildPlan {
   rlimit fileSize;
   bool limitFileSize;
   const char* directory;  // or null
+  pid_t parent;           // the test
 };
 
 // vfork and exec rather than posix_spawn, for the file size limit and the
@@ -62,6 +65,11 @@ struct ChildPlan {
       close(moved[stream]);
     }
     if (plan->closedOut) close(STDOUT_FILENO);
+    // The tool ends with the test, however the test ends; SIGTERM lets it
+    // remove its temporary files. (An emulator that lacks the call only
+    // loses that; the test may have ended already.)
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != plan->parent) _exit(126);
     const rlimit noCore{0, 0};  // a signal like SIGQUIT dumps no core here
     if (setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(126);
     if (plan->limitFileSize && setrlimit(RLIMIT_FSIZE, &plan->fileSize) != 0) _exit(126);
@@ -86,7 +94,8 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
                        setup.closedOut,
                        {setup.fileSizeLimit, setup.fileSizeLimit},
                        setup.fileSizeLimit != 0,
-                       setup.directory.empty() ? nullptr : setup.directory.c_str()};
+                       setup.directory.empty() ? nullptr : setup.directory.c_str(),
+                       getpid()};
   const pid_t pid = StartChild(&plan);
   close(in);
   if (setup.out < 0) close(out);

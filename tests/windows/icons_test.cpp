@@ -2,10 +2,15 @@
 // refuses bad requests without leaving a file behind.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "support/process.h"
@@ -21,14 +26,19 @@ std::vector<char> ReadAll(const std::filesystem::path& path) {
 
 class MakeIcons : public testing::Test {
  protected:
+  // A fresh folder of the test's own (a parameterised test's name holds a
+  // '/', so the name makes no folder name), removed even when the test fails.
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("make_icons_test_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "make_icons_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp: " << std::strerror(errno);
+    directory_ = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void TearDown() override {
+    if (directory_.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(directory_, error);
+    EXPECT_FALSE(error) << "cannot remove " << directory_ << ": " << error.message();
+  }
 
   gui_test::ExitStatus Run(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{FIRE_MAKE_ICONS};
@@ -71,11 +81,13 @@ TEST_F(MakeIcons, BadRequestsFailWithoutWritingAFile) {
       {"fire", output.string(), "extra"},
       {"emberlux", (directory_ / "no such directory" / "out.ico").string()},
       {"fire-png", "32"},
-      {"fire-png", "48", output.string()},
+      {"fire-png", "47", output.string()},
       {"fire-png", "0", output.string()},
       {"fire-png", "-32", output.string()},
       {"fire-png", "32px", output.string()},
       {"fire-png", "1024", output.string()},
+      {"fire-png", "30", output.string()},
+      {"fire-png", "514", output.string()},
       {"fire-png", "32", (directory_ / "no such directory" / "out.png").string()},
   };
   for (const auto& request : requests) {

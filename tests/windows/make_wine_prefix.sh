@@ -17,7 +17,14 @@ if [ ! -f "$2/fire/Fire.exe" ] && [ ! -f "$2/emberlux/Emberlux_.exe" ]; then
 fi
 command -v wine >/dev/null 2>&1 || { echo "wine is not installed: scripts/install-deps --windows" >&2; exit 1; }
 
-export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono, no Gecko, no menu builder; a HOME of its own, removed at the end,
+# so nothing is written to the user's, and the wineserver's socket folder
+# (which Wine makes in TMPDIR) in it too.
+home=$(mktemp -d "${TMPDIR:-/tmp}/fire-wine-home.XXXXXX")
+trap 'rm -rf "$home"' EXIT
+export TMPDIR="$home"
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
 unset DISPLAY
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"

@@ -1,10 +1,15 @@
 #include "wine_session.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 
 namespace windows_test {
 
@@ -21,10 +26,26 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-gui_test::Environment WineEnvironment() {
+// No Mono, no Gecko, and no menu builder (which would write menu entries
+// for the prefix's programs into HOME); the wineserver's socket folder,
+// which Wine makes in TMPDIR, goes with the session's HOME too.
+gui_test::Environment WineEnvironment(const std::filesystem::path& home) {
   return {{"WINEPREFIX", WinePrefix().string()},
+          {"TMPDIR", home.string()},
           {"WINEDEBUG", "-all"},
-          {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+          {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+          {"HOME", home.string()},
+          {"XDG_CONFIG_HOME", (home / ".config").string()},
+          {"XDG_DATA_HOME", (home / ".local/share").string()},
+          {"XDG_CACHE_HOME", (home / ".cache").string()}};
+}
+
+std::filesystem::path MakeHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "fire-wine-home.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+  }
+  return pattern;
 }
 
 }  // namespace
@@ -39,13 +60,16 @@ std::string WineSession::Unavailable() {
   return {};
 }
 
-WineSession::WineSession(const gui_test::XvfbServer& server) : environment_(server.ProgramEnvironment()) {
-  for (auto& entry : WineEnvironment()) environment_.push_back(entry);
+WineSession::WineSession(const gui_test::XvfbServer& server)
+    : home_(MakeHome()), environment_(server.ProgramEnvironment()) {
+  for (auto& entry : WineEnvironment(home_)) environment_.push_back(entry);
 }
 
 WineSession::~WineSession() {
   gui_test::RunCommand({"wineserver", "-k"}, environment_, 20s);
   gui_test::RunCommand({"wineserver", "-w"}, environment_, 20s);
+  std::error_code ignored;
+  std::filesystem::remove_all(home_, ignored);
 }
 
 gui_test::Process WineSession::Start(const std::filesystem::path& executable,

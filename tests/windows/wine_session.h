@@ -2,7 +2,9 @@
 
 // Running the Windows executables under Wine on a test's own Xvfb, in the
 // Wine prefix that the tests share (made by make_wine_prefix.sh; the tests
-// using it run one at a time).
+// using it run one at a time), with a HOME of the session's own in a
+// temporary folder and Wine's menu builder off, so nothing is written to
+// the user's home.
 
 #include <filesystem>
 #include <string>
@@ -23,7 +25,8 @@ class WineSession {
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
   // Ends the prefix's wineserver (and with it any Wine process left), and
-  // waits for it, so the next test starts a fresh one on its own display.
+  // waits for it, so the next test starts a fresh one on its own display;
+  // removes the session's HOME.
   ~WineSession();
 
   // `wine <exe>`: its exit status is the program's. `keepFds` as for
@@ -34,6 +37,7 @@ class WineSession {
   gui_test::Process StartWith(const std::filesystem::path& executable, const std::vector<std::string>& arguments) const;
 
  private:
+  std::filesystem::path home_;
   gui_test::Environment environment_;
 };
 

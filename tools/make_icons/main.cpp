@@ -3,8 +3,9 @@
 //   make_icons emberlux OUTPUT.ico   Emberlux_.exe's generic program icon
 //   make_icons fire-png SIZE OUTPUT.png
 //                                    Fire's image as a SIZE x SIZE RGBA PNG, for the
-//                                    icon theme; SIZE a multiple of 32, each pixel
-//                                    repeated (no smoothing)
+//                                    icon theme: SIZE an even number from 32 to 512,
+//                                    each pixel repeated as often as fits (no
+//                                    smoothing), centred on a transparent square
 
 #include <cstdio>
 #include <exception>
@@ -58,13 +59,18 @@ int WriteFirePng(const std::string& size, const char* output) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != size.size() || side < image.width || side > 16 * image.width || side % image.width != 0) {
-    std::cerr << "make_icons: size '" << size << "' is not a multiple of " << image.width << " from " << image.width
-              << " to " << 16 * image.width << "\n";
+  const int largest = 16 * image.width;
+  if (used != size.size() || side < image.width || side > largest || side % 2 != 0) {
+    std::cerr << "make_icons: size '" << size << "' is not an even number from " << image.width << " to " << largest
+              << "\n";
     return 2;
   }
-  const int scale = side / image.width;
-  if (!WriteWhole(output, make_icons::EncodePng(side, side, make_icons::IconRgba(image, scale)))) {
+  const std::vector<std::uint8_t> png = make_icons::EncodePng(side, side, make_icons::IconRgba(image, side));
+  if (png.empty()) {
+    std::cerr << "make_icons: libpng could not encode the " << side << " x " << side << " icon\n";
+    return 1;
+  }
+  if (!WriteWhole(output, png)) {
     std::cerr << "make_icons: cannot write '" << output << "'\n";
     return 1;
   }

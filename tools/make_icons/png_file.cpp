@@ -1,112 +1,71 @@
 #include "tools/make_icons/png_file.h"
 
-#include <algorithm>
-#include <array>
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
 #include <cstddef>
-#include <string_view>
 
 namespace make_icons {
 
 namespace {
 
-void PutU32Big(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFFu));
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
 }
 
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> entries{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      entries[n] = c;
-    }
-    return entries;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& bytes) {
-  std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  return (b << 16) | a;
-}
-
-// Length, type, data and the CRC of type and data.
-void PutChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::vector<std::uint8_t>& data) {
-  PutU32Big(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeStart = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  PutU32Big(out, Crc32(out.data() + typeStart, out.size() - typeStart));
-}
-
-// A zlib stream holding `raw` in stored (uncompressed) deflate blocks.
-std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
-  constexpr std::size_t kMaxBlock = 65535;
-  std::vector<std::uint8_t> out{0x78, 0x01};
-  std::size_t offset = 0;
-  do {
-    const std::size_t length = std::min(kMaxBlock, raw.size() - offset);
-    const bool last = offset + length == raw.size();
-    out.push_back(last ? 1 : 0);
-    out.push_back(static_cast<std::uint8_t>(length & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>(length >> 8));
-    out.push_back(static_cast<std::uint8_t>(~length & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>((~length >> 8) & 0xFFu));
-    const auto from = raw.begin() + static_cast<std::ptrdiff_t>(offset);
-    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(length));
-    offset += length;
-  } while (offset < raw.size());
-  PutU32Big(out, Adler32(raw));
-  return out;
-}
+void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::vector<std::uint8_t> IconRgba(const IconImage& image, int scale) {
+std::vector<std::uint8_t> IconRgba(const IconImage& image, int side) {
   const auto width = static_cast<std::size_t>(image.width);
-  const auto side = static_cast<std::size_t>(scale);
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(width * side * static_cast<std::size_t>(image.height) * side * 4);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height) * side; ++y) {
-    for (std::size_t x = 0; x < width * side; ++x) {
-      const std::size_t at = y / side * width + x / side;
+  const auto size = static_cast<std::size_t>(side);
+  const std::size_t scale = size / width;
+  const std::size_t margin = (size - width * scale) / 2;
+  std::vector<std::uint8_t> rgba(size * size * 4, 0);
+  for (std::size_t y = 0; y < width * scale; ++y) {
+    for (std::size_t x = 0; x < width * scale; ++x) {
+      const std::size_t at = y / scale * width + x / scale;
+      if (image.transparent[at] != 0) continue;
       const std::uint32_t rgb = image.palette[image.indices[at]];
-      const bool clear = image.transparent[at] != 0;
-      rgba.push_back(clear ? 0 : static_cast<std::uint8_t>((rgb >> 16) & 0xFFu));
-      rgba.push_back(clear ? 0 : static_cast<std::uint8_t>((rgb >> 8) & 0xFFu));
-      rgba.push_back(clear ? 0 : static_cast<std::uint8_t>(rgb & 0xFFu));
-      rgba.push_back(clear ? 0 : 255);
+      std::uint8_t* pixel = &rgba[((y + margin) * size + x + margin) * 4];
+      pixel[0] = static_cast<std::uint8_t>((rgb >> 16) & 0xFFu);
+      pixel[1] = static_cast<std::uint8_t>((rgb >> 8) & 0xFFu);
+      pixel[2] = static_cast<std::uint8_t>(rgb & 0xFFu);
+      pixel[3] = 255;
     }
   }
   return rgba;
 }
 
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint8_t>& rgba) {
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  // Every row starts with its filter type, 0 (none).
-  std::vector<std::uint8_t> raw;
-  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    raw.push_back(0);
-    const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y * rowBytes);
-    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return {};
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return {};
   }
-
-  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  PutU32Big(header, static_cast<std::uint32_t>(width));
-  PutU32Big(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
-  PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", StoredZlib(raw));
-  PutChunk(out, "IEND", {});
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<png_const_bytep> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgba.data() + y * rowBytes;
+  // libpng reports errors by longjmp; nothing with a destructor is created
+  // between here and the calls that can fail.
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, Z_BEST_COMPRESSION);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

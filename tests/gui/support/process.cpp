@@ -1,11 +1,14 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -15,6 +18,69 @@
 extern char** environ;
 
 namespace gui_test {
+
+namespace {
+
+// argv[0] as execvp would find it: a name with a slash as it is, otherwise
+// the first executable of that name in PATH's directories. Empty if none.
+std::string SearchPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= directories.size()) {
+    const std::size_t end = std::min(directories.find(':', start), directories.size());
+    const std::string directory = end > start ? directories.substr(start, end - start) : ".";
+    const std::string candidate = directory + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// What the child does between vfork and exec, all prepared before, in
+// memory (not in registers that the child could clobber).
+struct ChildPlan {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  const std::pair<int, int>* keepFds;  // (fd here, fd in the child)
+  std::size_t keepCount;
+  pid_t parent;
+};
+
+// vfork and exec: between the two the child makes only system calls on the
+// plan, as posix_spawn's own child does. The child
+// - gets a process group of its own, so stopping it reaches its children too;
+// - is sent SIGTERM when the test ends, however it ends (a crash, a CTest
+//   timeout's SIGKILL), so no server outlives its test (SIGTERM lets Xvfb
+//   remove its lock file and socket). The signal comes when the thread that
+//   started the child ends, so a child must be started from a thread that
+//   outlives it (the test's own).
+[[gnu::noinline]] pid_t StartChild(const ChildPlan* plan) {
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    if (setpgid(0, 0) != 0) _exit(126);
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) _exit(126);
+    // The test may have ended before the line above.
+    if (getppid() != plan->parent) _exit(126);
+    for (std::size_t i = 0; i < plan->keepCount; ++i) {
+      const auto [from, to] = plan->keepFds[i];
+      if (from == to) {
+        // dup2 onto the same number keeps close-on-exec: clear it.
+        const int flags = fcntl(from, F_GETFD);
+        if (flags < 0 || fcntl(from, F_SETFD, flags & ~FD_CLOEXEC) != 0) _exit(126);
+      } else if (dup2(from, to) < 0) {
+        _exit(126);
+      }
+    }
+    execve(plan->path, plan->argv, plan->envp);
+    _exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
 
 std::string ExitStatus::Describe() const {
   return exited ? "exit status " + std::to_string(code) : "killed by signal " + std::to_string(code);
@@ -52,22 +118,14 @@ Process Process::Spawn(const std::vector<std::string>& argv, const Environment& 
   }
   argp.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const auto& [from, to] : keepFds) {
-    posix_spawn_file_actions_adddup2(&actions, from, to);
+  const std::string path = SearchPath(argv[0]);
+  if (path.empty()) {
+    throw std::runtime_error("cannot start " + argv[0] + ": not found on PATH");
   }
-  // The child gets its own process group, so stopping it reaches its children too.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+  const ChildPlan plan{path.c_str(), argp.data(), envp.data(), keepFds.data(), keepFds.size(), getpid()};
+  const pid_t pid = StartChild(&plan);
+  if (pid < 0) {
+    throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(errno));
   }
   return Process(pid);
 }

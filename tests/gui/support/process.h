@@ -1,7 +1,9 @@
 #pragma once
 
 // A child process started by a test: spawned with extra environment, waited
-// for with a deadline, and killed and reaped when the object goes away.
+// for with a deadline, and killed and reaped when the object goes away, or
+// sent SIGTERM when the test process itself ends without that (a crash, a
+// timeout).
 
 #include <sys/types.h>
 

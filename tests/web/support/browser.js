@@ -76,27 +76,47 @@ function instruments(options) {
   })();`;
 }
 
+// The browser gets a HOME of its own in a temporary folder (its profile,
+// dconf's cache and the like go there, not into the user's home), removed
+// when the session closes. It talks to Puppeteer over a pipe, so it ends
+// when the test's Node process does, however that ends.
 async function launch() {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-chromium-'));
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-home-'));
+  const userDataDir = path.join(home, 'profile');
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (typeof process.getuid === 'function' && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir,
-    args,
-  });
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+      headless: true,
+      pipe: true,
+      userDataDir,
+      args,
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_CONFIG_HOME: path.join(home, '.config'),
+        XDG_CACHE_HOME: path.join(home, '.cache'),
+        XDG_DATA_HOME: path.join(home, '.local', 'share'),
+      },
+    });
+  } catch (error) {
+    fs.rmSync(home, {recursive: true, force: true});
+    throw error;
+  }
   const server = await serve(webBuild);
   return {
     server,
     browser,
+    home,
     async close() {
       await browser.close();
       await server.close();
-      fs.rmSync(userDataDir, {recursive: true, force: true});
+      fs.rmSync(home, {recursive: true, force: true});
     },
   };
 }

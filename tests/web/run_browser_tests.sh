@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs the browser tests once their inputs are there: the web build (cmake
+# --preset web) and the npm packages (npm ci). Until then the test is skipped
+# (exit status 77) with a message that says what is missing, so a build
+# configured before either exists finds them later without a new configure.
+#   run_browser_tests.sh NODE SOURCE_DIR TEST.js...
+set -eu
+node=$1
+source=$2
+shift 2
+if [ ! -f "$source/node_modules/puppeteer-core/package.json" ]; then
+  echo "skipped: the browser tests need their npm packages: run 'npm ci' in $source" >&2
+  exit 77
+fi
+if [ ! -f "$FIRE_WEB_BUILD/site/Fire.wasm" ]; then
+  echo "skipped: the browser tests need the web build: cmake --preset web && cmake --build --preset web" >&2
+  exit 77
+fi
+cd "$source"
+exec "$node" --test "$@"

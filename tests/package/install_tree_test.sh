@@ -24,7 +24,7 @@ for entry in "$prefix"/share/applications/*.desktop; do
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
   [ -x "$prefix/bin/$exec_name" ] || { echo "$entry runs '$exec_name', which is not installed" >&2; status=1; }
   # Every entry has an icon: one it installs, or a generic one that every
-  # icon theme has (the freedesktop icon naming specification's names).
+  # icon theme has (the names of the freedesktop icon naming standard).
   icon=$(sed -n 's/^Icon=//p' "$entry")
   case "$icon" in
     application-x-executable) ;;

@@ -6,7 +6,6 @@
 // about 1 KiB that libdbus never frees, and SDL 2.26 has no way to shut
 // libdbus down on quit. The pattern matches only allocations made inside
 // libdbus itself; leaks of our own code are still reported.
-
 //
 // SDL 2.26's wayland driver (and Mesa's EGL, which it loads for every
 // window) leaves a few allocations unfreed at quit. LeakSanitizer reads the

@@ -24,7 +24,6 @@
 #include "support/xvfb_server.h"
 // After the support headers: Xlib defines Status as a macro.
 #include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
 
 namespace {
 
@@ -211,25 +210,13 @@ TEST_F(SaverTest, RootDrawsFiresFramesAtTheScreensSize) {
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 
-// Whether the pointer, where it is now, shows nothing.
-bool PointerIsHidden(const XDisplay& display) {
-  XFixesCursorImage* cursor = XFixesGetCursorImage(display.Handle());
-  if (cursor == nullptr) return false;
-  bool hidden = true;
-  for (int i = 0; i < cursor->width * cursor->height; ++i) {
-    if ((cursor->pixels[i] >> 24 & 0xFF) != 0) hidden = false;
-  }
-  XFree(cursor);
-  return hidden;
-}
-
 class SaverFullScreen : public SaverTest, public testing::WithParamInterface<bool> {};
 
 // With or without a window manager: the whole screen, above other windows.
 TEST_P(SaverFullScreen, CoversTheScreenWithFiresFramesAndHidesThePointer) {
   if (GetParam()) server_.StartWindowManager();
   XdoTool(server_.ProgramEnvironment()).MoveTo(200, 150);
-  ASSERT_FALSE(PointerIsHidden(display_)) << "the test cannot see the pointer";
+  ASSERT_FALSE(display_.PointerIsHidden()) << "the test cannot see the pointer";
   Start({"--fullscreen"});
   const WindowId window = OwnWindow();
   ASSERT_NE(window, 0u) << "no window";
@@ -248,7 +235,7 @@ TEST_P(SaverFullScreen, CoversTheScreenWithFiresFramesAndHidesThePointer) {
     EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
   }
   EXPECT_TRUE(ShowsOneOfItsFrames(display_, window, FireVariant::Fire, launch_, kTimeout));
-  EXPECT_TRUE(WaitUntil([&] { return PointerIsHidden(display_); }, kTimeout)) << "the pointer shows";
+  EXPECT_TRUE(WaitUntil([&] { return display_.PointerIsHidden(); }, kTimeout)) << "the pointer shows";
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 
@@ -264,7 +251,7 @@ TEST_F(SaverTest, OwnWindowIsFiresSizeCentredAndShowsThePointer) {
   ASSERT_NE(window, 0u) << "no window";
   ASSERT_NO_FATAL_FAILURE(ExpectFixedCentredClient(display_, window, 494, 368));
   EXPECT_TRUE(ShowsOneOfItsFrames(display_, window, FireVariant::Fire, launch_, kTimeout));
-  EXPECT_FALSE(PointerIsHidden(display_));
+  EXPECT_FALSE(display_.PointerIsHidden());
   ASSERT_NO_FATAL_FAILURE(ExpectSigtermEndsItAtOnce());
 }
 

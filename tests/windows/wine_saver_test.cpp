@@ -26,7 +26,6 @@
 // After the support headers: Xlib defines Status as a macro.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
 
 namespace windows_test {
 namespace {
@@ -54,17 +53,6 @@ bool WindowClassIs(const XDisplay& display, WindowId window, const std::string& 
   if (hint.res_name != nullptr) XFree(hint.res_name);
   if (hint.res_class != nullptr) XFree(hint.res_class);
   return matches;
-}
-
-bool PointerIsHidden(const XDisplay& display) {
-  XFixesCursorImage* cursor = XFixesGetCursorImage(display.Handle());
-  if (cursor == nullptr) return false;
-  bool hidden = true;
-  for (int i = 0; i < cursor->width * cursor->height; ++i) {
-    if ((cursor->pixels[i] >> 24 & 0xFF) != 0) hidden = false;
-  }
-  XFree(cursor);
-  return hidden;
 }
 
 // One Xvfb of 640 x 480 with a window manager (unless said otherwise), and
@@ -154,7 +142,7 @@ TEST_F(WineSaverAlone, FullScreenShowsFiresFramesAtTheScreensSizeWithoutThePoint
     EXPECT_NE(std::find(state.begin(), state.end(), wanted), state.end()) << wanted;
   }
   EXPECT_TRUE(ShowsOneOfItsFrames(*display_, window, FireVariant::Fire, launch_, kTimeout));
-  EXPECT_TRUE(WaitUntil([&] { return PointerIsHidden(*display_); }, kTimeout)) << "the pointer shows";
+  EXPECT_TRUE(WaitUntil([&] { return display_->PointerIsHidden(); }, kTimeout)) << "the pointer shows";
 }
 
 enum class Input { Key, LeftClick, RightClick, Move };

@@ -1,6 +1,7 @@
 #include "support/x_display.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -163,6 +164,17 @@ std::string XDisplay::Caption(WindowId window) const {
     }
   }
   return {};
+}
+
+bool XDisplay::PointerIsHidden() const {
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+  if (cursor == nullptr) return false;
+  bool hidden = true;
+  for (int i = 0; i < cursor->width * cursor->height; ++i) {
+    if ((cursor->pixels[i] >> 24 & 0xFF) != 0) hidden = false;
+  }
+  XFree(cursor);
+  return hidden;
 }
 
 Rect XDisplay::Geometry(WindowId window) const {

@@ -85,6 +85,9 @@ class XDisplay {
   // The pixels of the window's area as the screen shows them; empty when
   // the window is not viewable or not wholly on screen.
   Image Capture(WindowId window) const;
+  // Whether the pointer, where it is now, shows nothing (its image is
+  // wholly transparent).
+  bool PointerIsHidden() const;
 
   // Names of the atoms in an ATOM-list property, such as _NET_WM_STATE.
   std::vector<std::string> AtomNames(WindowId window, const std::string& property) const;

@@ -110,12 +110,16 @@ async function main() {
   }
   const server = await serve(root, {'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp'});
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-bench-'));
+  // The browser's profile, and a HOME of its own for what Chromium writes
+  // beside it (crash reports, dconf), all removed at the end.
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-bench-'));
+  const userDataDir = path.join(home, 'profile');
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-    userDataDir, args});
+    userDataDir, args, env: {...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_CACHE_HOME: path.join(home, '.cache'), XDG_DATA_HOME: path.join(home, '.local', 'share')}});
   try {
     const cdp = await browser.target().createCDPSession();
     const pages = [['Fire.html', 'build/web/site/Fire.html'], ['Emberlux_.html', 'build/web/site/Emberlux_.html'],
@@ -155,7 +159,7 @@ async function main() {
   } finally {
     await browser.close();
     await server.close();
-    fs.rmSync(userDataDir, {recursive: true, force: true});
+    fs.rmSync(home, {recursive: true, force: true});
   }
 }
 

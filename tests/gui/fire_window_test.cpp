@@ -68,15 +68,6 @@ TEST(FireWindow, SingleClickLeavesItRunningAndAnimating) {
   EXPECT_TRUE(program.display.IsOnScreen(program.window));
 }
 
-struct DpiCase {
-  const char* name;
-  const char* resources;
-  int width;
-  int height;
-};
-
-void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
-
 class FireWindowSize : public testing::TestWithParam<DpiCase> {};
 
 // 7410 x 5520 twips at the desktop's logical DPI.

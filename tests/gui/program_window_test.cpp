@@ -100,15 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramWindow, testing::ValuesIn(SharedMemory
 // At the desktop's DPI (Xft.dpi) the 7410 x 5520 twips are more pixels; with
 // no window manager to move it, the window is where the program put it,
 // centred, and the picture is one of its frames at that size.
-struct DpiCase {
-  const char* name;
-  const char* resources;
-  int width;
-  int height;
-};
-
-void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
-
 class ProgramWindowAtDpi : public testing::TestWithParam<std::tuple<ProgramCase, DpiCase>> {};
 
 TEST_P(ProgramWindowAtDpi, IsCentredAtItsSizeAndShowsOneOfItsFramesThere) {

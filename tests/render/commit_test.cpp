@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,31 @@ class Commit : public ::testing::Test {
             dir_ / "c.raw"};
   }
   bool Replaced(const char* name) const { return ReadText(dir_ / name) != "old"; }
+
+  // Runs the tool on `outputs` plus --raw-pixels to a FIFO in dir_ that
+  // holds more than a pipe's buffer: once its first bytes come, all
+  // rendering is done and nothing is committed, and `change` is made then.
+  // Returns the tool's wait status; its standard error goes to `err`.
+  int RunChangingTheDirectoryMidWrite(std::vector<std::string> outputs, const std::function<void()>& change,
+                                      const std::filesystem::path& err) {
+    EXPECT_EQ(mkfifo((dir_ / "pixels").c_str(), 0600), 0);
+    const int reader = open((dir_ / "pixels").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reader, 0);
+    render_test::ChildSetup setup;
+    setup.err = open(err.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    outputs.insert(outputs.end(), {"--raw-pixels", dir_ / "pixels"});
+    const pid_t pid = render_test::StartTool(outputs, setup);
+    close(setup.err);
+    pollfd ready{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 60000), 1) << "no pixels came";
+    change();
+    EXPECT_EQ(fcntl(reader, F_SETFL, 0), 0);
+    char buffer[65536];
+    while (read(reader, buffer, sizeof buffer) > 0) {
+    }
+    close(reader);
+    return render_test::WaitForChild(pid, std::chrono::seconds(60));
+  }
 
   ScratchDir dir_;
 };
@@ -110,26 +136,14 @@ TEST_F(Commit, FailedRenameNamesTheOutputsAlreadyWritten) {
 // FIFO holding more than a pipe's buffer, so the tool is still writing it,
 // all rendering done and nothing committed, when the change is made.
 TEST_F(Commit, TargetMadeADirectoryDuringTheRenderIsFoundBeforeAnyRename) {
-  ASSERT_EQ(mkfifo((dir_ / "pixels").c_str(), 0600), 0);
-  const int reader = open((dir_ / "pixels").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   const ScratchDir capture;
-  const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  render_test::ChildSetup setup;
-  setup.err = err;
-  const pid_t pid = render_test::StartTool(
-      {"--size", "400x300", "--png", dir_ / "a.png", "--gif", dir_ / "b.gif", "--raw-pixels", dir_ / "pixels"}, setup);
-  close(err);
-  pollfd ready{reader, POLLIN, 0};
-  EXPECT_EQ(poll(&ready, 1, 60000), 1) << "no pixels came";
-  std::filesystem::remove(dir_ / "b.gif");
-  std::filesystem::create_directories(dir_ / "b.gif/inside");
-  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
-  char buffer[65536];
-  while (read(reader, buffer, sizeof buffer) > 0) {
-  }
-  close(reader);
-  const int status = render_test::WaitForChild(pid, std::chrono::seconds(60));
+  const int status = RunChangingTheDirectoryMidWrite(
+      {"--size", "400x300", "--png", dir_ / "a.png", "--gif", dir_ / "b.gif"},
+      [&] {
+        std::filesystem::remove(dir_ / "b.gif");
+        std::filesystem::create_directories(dir_ / "b.gif/inside");
+      },
+      capture / "err");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadText(capture / "err"), "fire-render: cannot write " + (dir_ / "b.gif") +
@@ -145,26 +159,10 @@ TEST_F(Commit, DirectoryMadeReadOnlyDuringTheRenderIsFoundBeforeAnyRename) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only directory";
   std::filesystem::create_directory(dir_ / "sub");
   WriteText(dir_ / "sub/b.gif", "old");
-  ASSERT_EQ(mkfifo((dir_ / "pixels").c_str(), 0600), 0);
-  const int reader = open((dir_ / "pixels").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
   const ScratchDir capture;
-  const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  render_test::ChildSetup setup;
-  setup.err = err;
-  const pid_t pid = render_test::StartTool(
-      {"--size", "400x300", "--png", dir_ / "a.png", "--gif", dir_ / "sub/b.gif", "--raw-pixels", dir_ / "pixels"},
-      setup);
-  close(err);
-  pollfd ready{reader, POLLIN, 0};
-  EXPECT_EQ(poll(&ready, 1, 60000), 1) << "no pixels came";
-  ASSERT_EQ(chmod((dir_ / "sub").c_str(), 0555), 0);
-  ASSERT_EQ(fcntl(reader, F_SETFL, 0), 0);
-  char buffer[65536];
-  while (read(reader, buffer, sizeof buffer) > 0) {
-  }
-  close(reader);
-  const int status = render_test::WaitForChild(pid, std::chrono::seconds(60));
+  const int status = RunChangingTheDirectoryMidWrite(
+      {"--size", "400x300", "--png", dir_ / "a.png", "--gif", dir_ / "sub/b.gif"},
+      [&] { ASSERT_EQ(chmod((dir_ / "sub").c_str(), 0555), 0); }, capture / "err");
   chmod((dir_ / "sub").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

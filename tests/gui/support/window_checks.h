@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId win
 // Waits until the window's picture differs from `before`: it still animates.
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout);
+
+// A desktop DPI as X resources (Xft.dpi), and the client area in pixels
+// that the 7410 x 5520 twips make at it.
+struct DpiCase {
+  const char* name;
+  const char* resources;
+  int width;
+  int height;
+};
+
+inline void PrintTo(const DpiCase& dpi, std::ostream* out) { *out << dpi.name; }
 
 // The client area is width x height, centred on the screen, and the window
 // asks to keep exactly that size.

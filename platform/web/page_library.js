@@ -109,7 +109,11 @@ mergeInto(LibraryManager.library, {
     page.frame = frame;
     page.caption = text;
     page.canvas = canvas;
-    page.context = canvas.getContext('2d');
+    // Every present puts the whole opaque picture, so the canvas needs no
+    // alpha (the browser skips premultiplying it), and it may be shown
+    // without waiting for the page's next paint: with nothing else changed,
+    // a new picture costs the page no style, layout or paint of its own.
+    page.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   },
 
   fire_page_show__deps: ['$firePage'],

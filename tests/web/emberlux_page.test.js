@@ -32,6 +32,8 @@ describe('Emberlux_ page', () => {
     await web.waitInPage(page, () => document.body.dataset.program === 'ended');
     assert.equal(await web.endedText(page), 'The program has ended.');
     assert.ok(await web.staysStopped(page), 'frames still come after the end');
+    // The screen shows that picture, pixel for pixel.
+    assert.deepEqual(await web.screenAgainstCanvas(page), {differing: 0, total: 494 * 368});
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -32,6 +32,8 @@ describe('Fire page', () => {
       return data.some((value, i) => i % 4 !== 3 && value !== 0);
     });
     assert.ok(lit, 'the last frame is gone');
+    // The screen shows that picture, pixel for pixel.
+    assert.deepEqual(await web.screenAgainstCanvas(page), {differing: 0, total: 494 * 368});
     assert.deepEqual(errors, []);
     await page.close();
   });

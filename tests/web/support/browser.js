@@ -178,7 +178,38 @@ async function centreOfCanvas(page) {
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
+// What the screen shows of the canvas against the canvas's own pixels (red,
+// green, blue): the number of device pixels that differ, out of `total`.
+// The screenshot is decoded by the page itself, as an image drawn on a
+// canvas of its own.
+async function screenAgainstCanvas(page) {
+  const element = await page.$('.form canvas');
+  const shot = await element.screenshot({type: 'png', encoding: 'base64'});
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const decoder = document.createElement('canvas');
+    decoder.width = image.naturalWidth;
+    decoder.height = image.naturalHeight;
+    const context = decoder.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const shown = context.getImageData(0, 0, decoder.width, decoder.height).data;
+    const canvas = document.querySelector('.form canvas');
+    if (decoder.width !== canvas.width || decoder.height !== canvas.height) {
+      return {size: `${decoder.width}x${decoder.height} shown for ${canvas.width}x${canvas.height}`};
+    }
+    const own = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < own.length; i += 4) {
+      if (own[i] !== shown[i] || own[i + 1] !== shown[i + 1] || own[i + 2] !== shown[i + 2]) ++differing;
+    }
+    return {differing, total: own.length / 4};
+  }, shot);
+}
+
 module.exports = {
+  screenAgainstCanvas,
   kSeed,
   launch,
   openProgram,

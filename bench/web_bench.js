@@ -1,9 +1,10 @@
 // The web benchmark: our pages against a page written by hand in plain
 // JavaScript (bench/web_peer.html), in one headless Chromium session. Each
 // page runs alone for a while, in turns (ours, the peer, ours, ...), and the
-// benchmark prints for each the renderer processes' CPU time per second and
-// the frame time: each timer callback (our page's setTimeout, the peer's
-// setInterval) timed in the page at the isolated page's clock precision.
+// benchmark prints for each the CPU time per second of the renderer processes
+// and of all the browser's processes, and the frame time: each timer callback
+// (our page's setTimeout, the peer's setInterval) timed in the page at the
+// isolated page's clock precision.
 //
 //   node bench/web_bench.js [--seconds=S] [--rounds=N]
 //
@@ -48,8 +49,9 @@ const kTimeCallbacks = `(() => {
   window.setInterval = wrap(window.setInterval);
 })();`;
 
-// The CPU time (user and system) of the renderer processes so far, read
-// from /proc (Chromium's own figure is refreshed too seldom), in seconds.
+// The CPU time (user and system) of the browser's processes so far, read
+// from /proc (Chromium's own figure is refreshed too seldom), in seconds,
+// keyed by process id and telling the renderers from the rest.
 const kTicksPerSecond = 100;  // USER_HZ on Linux
 function processCpuSeconds(pid) {
   try {
@@ -61,18 +63,24 @@ function processCpuSeconds(pid) {
   }
 }
 
-async function rendererCpuSeconds(cdp) {
+async function browserCpuSeconds(cdp) {
   const {processInfo} = await cdp.send('SystemInfo.getProcessInfo');
   const cpu = new Map();
-  for (const p of processInfo.filter((info) => info.type === 'renderer')) cpu.set(p.id, processCpuSeconds(p.id));
+  for (const p of processInfo) cpu.set(p.id, {renderer: p.type === 'renderer', seconds: processCpuSeconds(p.id)});
   return cpu;
 }
 
-// CPU used between two readings, by the processes alive at the second.
+// CPU used between two readings by the processes alive at the second: the
+// renderers', and all of the browser's (its own process, the GPU process
+// that composites the pages, the renderers).
 function cpuBetween(before, after) {
-  let sum = 0;
-  for (const [pid, seconds] of after) sum += seconds - (before.get(pid) || 0);
-  return sum;
+  const used = {renderer: 0, all: 0};
+  for (const [pid, {renderer, seconds}] of after) {
+    const spent = seconds - (before.has(pid) ? before.get(pid).seconds : 0);
+    used.all += spent;
+    if (renderer) used.renderer += spent;
+  }
+  return used;
 }
 
 function median(values) {
@@ -88,14 +96,15 @@ async function measure(browser, cdp, url, seconds) {
   await new Promise((done) => setTimeout(done, 1000));  // past the start-up
   const isolated = await page.evaluate(() => window.crossOriginIsolated);
   const skip = await page.evaluate(() => window.__frameTimes.length);
-  const cpuBefore = await rendererCpuSeconds(cdp);
+  const cpuBefore = await browserCpuSeconds(cdp);
   const before = process.hrtime.bigint();
   await new Promise((done) => setTimeout(done, seconds * 1000));
-  const cpuAfter = await rendererCpuSeconds(cdp);
+  const cpuAfter = await browserCpuSeconds(cdp);
   const elapsed = Number(process.hrtime.bigint() - before) / 1e9;
   const times = (await page.evaluate(() => window.__frameTimes)).slice(skip);
   await page.close();
-  return {cpuPerSecond: cpuBetween(cpuBefore, cpuAfter) / elapsed, frames: times, isolated};
+  const used = cpuBetween(cpuBefore, cpuAfter);
+  return {cpuPerSecond: used.renderer / elapsed, allPerSecond: used.all / elapsed, frames: times, isolated};
 }
 
 async function main() {
@@ -124,29 +133,33 @@ async function main() {
     const cdp = await browser.target().createCDPSession();
     const pages = [['Fire.html', 'build/web/site/Fire.html'], ['Emberlux_.html', 'build/web/site/Emberlux_.html'],
       ['peer (JS)', 'bench/web_peer.html']];
-    const results = new Map(pages.map(([name]) => [name, {cpu: [], frames: [], isolated: true}]));
+    const results = new Map(pages.map(([name]) => [name, {cpu: [], all: [], frames: [], isolated: true}]));
     for (let round = 0; round < rounds; ++round) {
       for (const [name, file] of pages) {
         const r = await measure(browser, cdp, server.url + file, seconds);
         const entry = results.get(name);
         entry.cpu.push(r.cpuPerSecond);
+        entry.all.push(r.allPerSecond);
         entry.frames.push(...r.frames);
         entry.isolated = entry.isolated && r.isolated;
       }
     }
     console.log(`Web pages in one headless Chromium session (${rounds} turns of ${seconds} s each, ` +
                 `Chromium ${(await browser.version()).replace(/^[^/]*\//, '')}):`);
-    console.log(`${'page'.padEnd(16)} ${'renderer CPU'.padStart(14)} ${'frames'.padStart(7)} ` +
+    console.log(`${'page'.padEnd(16)} ${'renderer CPU'.padStart(14)} ${'browser CPU'.padStart(14)} ` +
+                `${'frames'.padStart(7)} ` +
                 `${'frame median'.padStart(13)} ${'frame mean'.padStart(11)}`);
     const summary = new Map();
     for (const [name] of pages) {
-      const {cpu, frames, isolated} = results.get(name);
+      const {cpu, all, frames, isolated} = results.get(name);
       const cpuPerSecond = median(cpu);
+      const allPerSecond = median(all);
       const frameMedian = median(frames) * 1000;
       const frameMean = frames.reduce((a, b) => a + b, 0) / Math.max(frames.length, 1) * 1000;
-      summary.set(name, {cpuPerSecond, frameMedian, frameMean});
-      const cpuText = `${(cpuPerSecond * 1000).toFixed(1).padStart(9)} ms/s`;
-      console.log(`${name.padEnd(16)} ${cpuText} ${String(frames.length).padStart(7)} ` +
+      summary.set(name, {cpuPerSecond, allPerSecond, frameMedian, frameMean});
+      const cpuText = (seconds) => `${(seconds * 1000).toFixed(1).padStart(9)} ms/s`;
+      console.log(`${name.padEnd(16)} ${cpuText(cpuPerSecond)} ${cpuText(allPerSecond)} ` +
+                  `${String(frames.length).padStart(7)} ` +
                   `${frameMedian.toFixed(0).padStart(10)} us ${frameMean.toFixed(0).padStart(8)} us` +
                   (isolated ? '' : '  (clock not isolated: 100 us steps)'));
     }
@@ -154,6 +167,7 @@ async function main() {
     for (const name of ['Fire.html', 'Emberlux_.html']) {
       const ours = summary.get(name);
       console.log(`${name} / peer: renderer CPU ${(ours.cpuPerSecond / peer.cpuPerSecond).toFixed(2)}x, ` +
+                  `browser CPU ${(ours.allPerSecond / peer.allPerSecond).toFixed(2)}x, ` +
                   `frame (mean) ${(ours.frameMean / peer.frameMean).toFixed(2)}x`);
     }
   } finally {

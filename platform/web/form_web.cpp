@@ -9,6 +9,7 @@
 #include <wasm_simd128.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -36,31 +37,50 @@ inline std::uint32_t CanvasPixel(std::uint32_t pixel) {
   return 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
 }
 
-// A row of `count` pixels converted for the canvas; four at a time with
-// SIMD128 (a byte shuffle and the alpha), the rest one by one.
-void CanvasRow(const std::uint32_t* from, std::uint32_t* to, int count) {
+// A row of `count` pixels converted for the canvas over the row it holds now;
+// four at a time with SIMD128 (a byte shuffle and the alpha), the rest one by
+// one. Tells whether any pixel changed.
+bool CanvasRow(const std::uint32_t* from, std::uint32_t* to, int count) {
   int i = 0;
+  std::uint32_t changed = 0;
 #if defined(__wasm_simd128__)
   const v128_t alpha = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+  v128_t differences = wasm_i32x4_splat(0);
   for (; i + 4 <= count; i += 4) {
     const v128_t bgrx = wasm_v128_load(from + i);
-    const v128_t rgbx = wasm_i8x16_shuffle(bgrx, bgrx, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-    wasm_v128_store(to + i, wasm_v128_or(rgbx, alpha));
+    const v128_t rgba = wasm_v128_or(
+        wasm_i8x16_shuffle(bgrx, bgrx, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), alpha);
+    differences = wasm_v128_or(differences, wasm_v128_xor(rgba, wasm_v128_load(to + i)));
+    wasm_v128_store(to + i, rgba);
   }
+  changed = wasm_v128_any_true(differences) ? 1u : 0u;
 #endif
   for (; i < count; ++i) {
-    to[i] = CanvasPixel(from[i]);
+    const std::uint32_t pixel = CanvasPixel(from[i]);
+    changed |= pixel ^ to[i];
+    to[i] = pixel;
   }
+  return changed != 0;
 }
 
-// The device context's present hook: the rectangle to the canvas.
+// The device context's present hook: the rectangle to the canvas. The
+// canvas keeps its picture, so only the band of rows that changed since the
+// last present is put (a fire's cold upper rows stay black frame after
+// frame); nothing when no pixel changed.
 void PresentOnCanvas(HDC__& dc, int x, int y, int width, int height) {
   auto& impl = *static_cast<Form::Impl*>(dc.owner);
+  int first = y + height;
+  int last = y - 1;
   for (int row = y; row < y + height; ++row) {
     std::uint32_t* to = impl.rgba.data() + static_cast<std::ptrdiff_t>(row) * impl.clientWidth;
-    CanvasRow(dc.Row(row) + x, to + x, width);
+    if (CanvasRow(dc.Row(row) + x, to + x, width)) {
+      first = std::min(first, row);
+      last = row;
+    }
   }
-  fire_page_present(reinterpret_cast<const std::uint8_t*>(impl.rgba.data()), x, y, width, height);
+  if (first <= last) {
+    fire_page_present(reinterpret_cast<const std::uint8_t*>(impl.rgba.data()), x, first, width, last - first + 1);
+  }
 }
 
 void TimerCallback(void* impl) { static_cast<Form::Impl*>(impl)->OnTimer(); }

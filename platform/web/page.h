@@ -21,7 +21,7 @@ void fire_page_show();
 void fire_page_set_caption(const char* caption);
 // Copies the rectangle (x, y, width, height) of an RGBA image of the whole
 // client area (bytes red, green, blue, alpha; 4 * client width per row) to
-// the canvas.
+// the canvas, which keeps the rest of its picture.
 void fire_page_present(const std::uint8_t* rgba, int x, int y, int width, int height);
 // A modal box with the text, the title and an OK button. It returns at once;
 // the page keeps the box up until OK is pressed.

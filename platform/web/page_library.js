@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     image: null,
     imageBuffer: null,
     imageAddress: 0,
+    putWhole: false,
     openBoxes: 0,
     endPending: false,
 
@@ -114,6 +115,9 @@ mergeInto(LibraryManager.library, {
     // without waiting for the page's next paint: with nothing else changed,
     // a new picture costs the page no style, layout or paint of its own.
     page.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
+    // The program puts only the rows that changed; a restored context has
+    // lost the rest, so the next present puts the whole picture.
+    canvas.addEventListener('contextrestored', function() { page.putWhole = true; });
   },
 
   fire_page_show__deps: ['$firePage'],
@@ -147,7 +151,12 @@ mergeInto(LibraryManager.library, {
       page.imageBuffer = HEAPU8.buffer;
       page.imageAddress = rgba;
     }
-    page.context.putImageData(page.image, 0, 0, x, y, width, height);
+    if (page.putWhole) {
+      page.putWhole = false;
+      page.context.putImageData(page.image, 0, 0);
+    } else {
+      page.context.putImageData(page.image, 0, 0, x, y, width, height);
+    }
   },
 
   fire_page_message_box__deps: ['$firePage'],

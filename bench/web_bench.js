@@ -83,6 +83,10 @@ function cpuBetween(before, after) {
   return used;
 }
 
+function mean(values) {
+  return values.length === 0 ? 0 : values.reduce((a, b) => a + b, 0) / values.length;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length === 0 ? 0 : sorted[Math.floor(sorted.length / 2)];
@@ -108,8 +112,8 @@ async function measure(browser, cdp, url, seconds) {
 }
 
 async function main() {
-  const seconds = option('seconds', 10);
-  const rounds = option('rounds', 2);
+  const seconds = option('seconds', 5);
+  const rounds = option('rounds', 6);
   const needed = ['build/web/site/Fire.html', 'build/web/site/Emberlux_.wasm', 'node_modules/puppeteer-core/package.json'];
   for (const file of needed) {
     if (!fs.existsSync(path.join(root, file))) {
@@ -133,7 +137,7 @@ async function main() {
     const cdp = await browser.target().createCDPSession();
     const pages = [['Fire.html', 'build/web/site/Fire.html'], ['Emberlux_.html', 'build/web/site/Emberlux_.html'],
       ['peer (JS)', 'bench/web_peer.html']];
-    const results = new Map(pages.map(([name]) => [name, {cpu: [], all: [], frames: [], isolated: true}]));
+    const results = new Map(pages.map(([name]) => [name, {cpu: [], all: [], frames: [], frameMeans: [], isolated: true}]));
     for (let round = 0; round < rounds; ++round) {
       for (const [name, file] of pages) {
         const r = await measure(browser, cdp, server.url + file, seconds);
@@ -141,6 +145,7 @@ async function main() {
         entry.cpu.push(r.cpuPerSecond);
         entry.all.push(r.allPerSecond);
         entry.frames.push(...r.frames);
+        entry.frameMeans.push(mean(r.frames));
         entry.isolated = entry.isolated && r.isolated;
       }
     }
@@ -149,26 +154,31 @@ async function main() {
     console.log(`${'page'.padEnd(16)} ${'renderer CPU'.padStart(14)} ${'browser CPU'.padStart(14)} ` +
                 `${'frames'.padStart(7)} ` +
                 `${'frame median'.padStart(13)} ${'frame mean'.padStart(11)}`);
-    const summary = new Map();
     for (const [name] of pages) {
       const {cpu, all, frames, isolated} = results.get(name);
       const cpuPerSecond = median(cpu);
       const allPerSecond = median(all);
       const frameMedian = median(frames) * 1000;
-      const frameMean = frames.reduce((a, b) => a + b, 0) / Math.max(frames.length, 1) * 1000;
-      summary.set(name, {cpuPerSecond, allPerSecond, frameMedian, frameMean});
+      const frameMean = mean(frames) * 1000;
       const cpuText = (seconds) => `${(seconds * 1000).toFixed(1).padStart(9)} ms/s`;
       console.log(`${name.padEnd(16)} ${cpuText(cpuPerSecond)} ${cpuText(allPerSecond)} ` +
                   `${String(frames.length).padStart(7)} ` +
                   `${frameMedian.toFixed(0).padStart(10)} us ${frameMean.toFixed(0).padStart(8)} us` +
                   (isolated ? '' : '  (clock not isolated: 100 us steps)'));
     }
-    const peer = summary.get('peer (JS)');
+    // Each turn of ours against the peer's turn of the same round, next to
+    // it in time: the median of those ratios, and their range. The machine's
+    // load drifts over a run; a round's turns see nearly the same load.
+    const peer = results.get('peer (JS)');
+    const paired = (ours, key) => {
+      const ratios = ours[key].map((value, round) => value / peer[key][round]);
+      return `${median(ratios).toFixed(2)}x (${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`;
+    };
+    console.log('Ours / peer, turn by turn: median (range)');
     for (const name of ['Fire.html', 'Emberlux_.html']) {
-      const ours = summary.get(name);
-      console.log(`${name} / peer: renderer CPU ${(ours.cpuPerSecond / peer.cpuPerSecond).toFixed(2)}x, ` +
-                  `browser CPU ${(ours.allPerSecond / peer.allPerSecond).toFixed(2)}x, ` +
-                  `frame (mean) ${(ours.frameMean / peer.frameMean).toFixed(2)}x`);
+      const ours = results.get(name);
+      console.log(`${name.padEnd(16)} renderer CPU ${paired(ours, 'cpu')}, browser CPU ${paired(ours, 'all')}, ` +
+                  `frame (mean) ${paired(ours, 'frameMeans')}`);
     }
   } finally {
     await browser.close();

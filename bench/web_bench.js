@@ -1,8 +1,8 @@
 // The web benchmark: our pages against a page written by hand in plain
 // JavaScript (bench/web_peer.html), in one headless Chromium session. Each
 // page runs alone for a while, in turns (ours, the peer, ours, ...), and the
-// benchmark prints for each the CPU time per second of the renderer processes
-// and of all the browser's processes, and the frame time: each timer callback
+// benchmark prints for each the CPU time per second of the pages' renderer
+// processes and of all the browser's processes, and the frame time: each timer callback
 // (our page's setTimeout, the peer's setInterval) timed in the page at the
 // isolated page's clock precision.
 //
@@ -63,16 +63,31 @@ function processCpuSeconds(pid) {
   }
 }
 
+// A renderer of the browser's own user interface (its tab strip and the
+// like, drawn by WebUI pages even when headless), not of a page: it repaints
+// a tab's title when the title changes.
+function rendersTheBrowserItself(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').includes('--top-chrome-webui');
+  } catch {
+    return false;
+  }
+}
+
 async function browserCpuSeconds(cdp) {
   const {processInfo} = await cdp.send('SystemInfo.getProcessInfo');
   const cpu = new Map();
-  for (const p of processInfo) cpu.set(p.id, {renderer: p.type === 'renderer', seconds: processCpuSeconds(p.id)});
+  for (const p of processInfo) {
+    const renderer = p.type === 'renderer' && !rendersTheBrowserItself(p.id);
+    cpu.set(p.id, {renderer, seconds: processCpuSeconds(p.id)});
+  }
   return cpu;
 }
 
 // CPU used between two readings by the processes alive at the second: the
-// renderers', and all of the browser's (its own process, the GPU process
-// that composites the pages, the renderers).
+// pages' renderers', and all of the browser's (its own process and its user
+// interface's renderer, the GPU process that composites, the pages'
+// renderers).
 function cpuBetween(before, after) {
   const used = {renderer: 0, all: 0};
   for (const [pid, {renderer, seconds}] of after) {

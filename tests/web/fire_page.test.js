@@ -38,6 +38,22 @@ describe('Fire page', () => {
     await page.close();
   });
 
+  // The canvas's backing store is larger than its CSS size there; each of its
+  // pixels must reach one device pixel of the screen unchanged.
+  for (const pixelRatio of [1.25, 2]) {
+    test(`at device pixel ratio ${pixelRatio} the screen shows the canvas's last picture`, async () => {
+      const {page, errors} = await web.openProgram(session, 'site/Fire.html', {pixelRatio});
+      await web.keepsRunning(page);
+      const at = await web.centreOfCanvas(page);
+      await page.mouse.click(at.x, at.y, {count: 2, clickCount: 2});
+      await web.waitInPage(page, () => document.body.dataset.program === 'ended');
+      const {width, height} = await page.$eval('.form canvas', (canvas) => ({width: canvas.width, height: canvas.height}));
+      assert.deepEqual(await web.screenAgainstCanvas(page), {differing: 0, total: width * height});
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
   test('Fire ends on its close button', async () => {
     const {page, errors} = await web.openProgram(session, 'site/Fire.html');
     await web.keepsRunning(page);

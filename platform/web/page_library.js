@@ -110,10 +110,10 @@ mergeInto(LibraryManager.library, {
     page.frame = frame;
     page.caption = text;
     page.canvas = canvas;
-    // Every present puts the whole opaque picture, so the canvas needs no
-    // alpha (the browser skips premultiplying it), and it may be shown
-    // without waiting for the page's next paint: with nothing else changed,
-    // a new picture costs the page no style, layout or paint of its own.
+    // The pictures are opaque, so the canvas needs no alpha (the browser
+    // skips premultiplying it), and it may be shown without waiting for the
+    // page's next paint: with nothing else changed, a new picture costs the
+    // page no style, layout or paint of its own.
     page.context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     // The program puts only the rows that changed; a restored context has
     // lost the rest, so the next present puts the whole picture.

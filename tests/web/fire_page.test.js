@@ -54,6 +54,34 @@ describe('Fire page', () => {
     });
   }
 
+  // The program puts only the rows that changed; a canvas whose context was
+  // lost and restored has lost the others, and gets the whole picture again.
+  test('after its context is restored the canvas gets the whole picture again', async () => {
+    const {page, errors} = await web.openProgram(session, 'site/Fire.html');
+    await web.keepsRunning(page);
+    const before = await web.presents(page);
+    // A restored canvas starts blank: painted over here so that whatever is
+    // not put again stays visible.
+    await page.$eval('.form canvas', (canvas) => {
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#00ff00';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      canvas.dispatchEvent(new Event('contextrestored'));
+    });
+    await web.waitInPage(page, (count) => window.__presents > count, before);
+    const leftOver = await page.$eval('.form canvas', (canvas) => {
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i] === 0 && data[i + 1] === 255 && data[i + 2] === 0) ++count;
+      }
+      return count;
+    });
+    assert.equal(leftOver, 0, 'pixels the restored canvas did not get back');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('Fire ends on its close button', async () => {
     const {page, errors} = await web.openProgram(session, 'site/Fire.html');
     await web.keepsRunning(page);

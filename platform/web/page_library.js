@@ -1,6 +1,12 @@
 // The page side of the web backend (see page.h): the form's frame, its
 // caption bar and canvas, the page's mouse and key events, the message box
 // and the notice that the program has ended.
+//
+// The form's caption changes with most frames. Its text is drawn on a canvas
+// of its own, which the browser shows without laying out or painting the
+// page again; as DOM text, every change cost the page a whole rendering pass.
+// The canvas carries the text as its accessible name, and the page's title
+// follows it.
 
 mergeInto(LibraryManager.library, {
   $firePage: {
@@ -13,6 +19,14 @@ mergeInto(LibraryManager.library, {
     imageBuffer: null,
     imageAddress: 0,
     putWhole: false,
+    captionText: '',
+    captionContext: null,
+    // The caption canvas's CSS size, its device pixels per CSS pixel and the
+    // font and colour its CSS gives it, from when the frame was shown.
+    captionBox: {width: 0, height: 0},
+    captionScale: {x: 1, y: 1},
+    captionFont: '',
+    captionColour: '',
     openBoxes: 0,
     endPending: false,
 
@@ -25,6 +39,73 @@ mergeInto(LibraryManager.library, {
       caption.textContent = text;
       bar.appendChild(caption);
       return [bar, caption];
+    },
+
+    // The form's caption bar: the text drawn on a canvas (see drawCaption).
+    formCaptionBar: function(text) {
+      var page = firePage;
+      var bar = document.createElement('div');
+      bar.className = 'caption-bar';
+      var caption = document.createElement('canvas');
+      caption.className = 'caption';
+      caption.setAttribute('role', 'img');
+      caption.setAttribute('aria-label', text);
+      caption.width = 0;
+      caption.height = 0;
+      bar.appendChild(caption);
+      page.captionText = text;
+      page.captionContext = caption.getContext('2d', {desynchronized: true});
+      caption.addEventListener('contextrestored', function() { page.drawCaption(); });
+      return [bar, caption];
+    },
+
+    // Sizes the caption canvas's backing store to its box on the screen, in
+    // device pixels, once the frame is shown, and draws the caption.
+    sizeCaption: function() {
+      var page = firePage;
+      var canvas = page.caption;
+      var box = canvas.getBoundingClientRect();
+      var ratio = window.devicePixelRatio || 1;
+      canvas.width = Math.round(box.width * ratio);
+      canvas.height = Math.round(box.height * ratio);
+      page.captionBox = {width: box.width, height: box.height};
+      page.captionScale = {x: box.width > 0 ? canvas.width / box.width : ratio,
+        y: box.height > 0 ? canvas.height / box.height : ratio};
+      var style = getComputedStyle(canvas);
+      page.captionFont = style.fontStyle + ' ' + style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+      page.captionColour = style.color;
+      page.drawCaption();
+    },
+
+    // The caption's text as the bar's CSS lays out text: its font and colour,
+    // the baseline where a line of the canvas's height puts it, cut with an
+    // ellipsis where it does not fit.
+    drawCaption: function() {
+      var page = firePage;
+      var context = page.captionContext;
+      var canvas = context.canvas;
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      if (canvas.width === 0 || canvas.height === 0) return;
+      context.setTransform(page.captionScale.x, 0, 0, page.captionScale.y, 0, 0);
+      context.font = page.captionFont;
+      context.fillStyle = page.captionColour;
+      var text = page.fitCaption(context, page.captionText, page.captionBox.width);
+      var metrics = context.measureText(text);
+      var ascent = Math.round(metrics.fontBoundingBoxAscent);
+      var descent = Math.round(metrics.fontBoundingBoxDescent);
+      context.fillText(text, 0, Math.floor((page.captionBox.height - ascent - descent) / 2) + ascent);
+    },
+
+    // The longest start of `text` that fits `width` with an ellipsis after
+    // it, or the whole text where that fits.
+    fitCaption: function(context, text, width) {
+      if (context.measureText(text).width <= width) return text;
+      var characters = Array.from(text);
+      while (characters.length > 0 && context.measureText(characters.join('') + '\u2026').width > width) {
+        characters.pop();
+      }
+      return characters.join('') + '\u2026';
     },
 
     showEnded: function() {
@@ -51,10 +132,9 @@ mergeInto(LibraryManager.library, {
     var frame = document.createElement('div');
     frame.className = 'form ' + (dialogFrame ? 'dialog-frame' : 'single-border');
     frame.hidden = true;
-    var parts = page.captionBar(UTF8ToString(caption));
+    var parts = page.formCaptionBar(UTF8ToString(caption));
     var bar = parts[0];
-    var text = parts[1];
-    document.title = text.textContent;
+    document.title = page.captionText;
     if (closeButton) {
       var close = document.createElement('button');
       close.className = 'close-button';
@@ -108,7 +188,7 @@ mergeInto(LibraryManager.library, {
     frame.appendChild(canvas);
     (document.getElementById('screen') || document.body).appendChild(frame);
     page.frame = frame;
-    page.caption = text;
+    page.caption = parts[1];
     page.canvas = canvas;
     // The pictures are opaque, so the canvas needs no alpha (the browser
     // skips premultiplying it), and it may be shown without waiting for the
@@ -123,18 +203,16 @@ mergeInto(LibraryManager.library, {
   fire_page_show__deps: ['$firePage'],
   fire_page_show: function() {
     firePage.frame.hidden = false;
+    firePage.sizeCaption();
   },
 
   fire_page_set_caption__deps: ['$firePage'],
   fire_page_set_caption: function(caption) {
+    var page = firePage;
     var text = UTF8ToString(caption);
-    // The caption's own text node changed in place, cheaper than replacing it.
-    var node = firePage.caption.firstChild;
-    if (node !== null && node.nodeType === Node.TEXT_NODE && node.nextSibling === null) {
-      node.nodeValue = text;
-    } else {
-      firePage.caption.textContent = text;
-    }
+    page.captionText = text;
+    page.caption.setAttribute('aria-label', text);
+    page.drawCaption();
     document.title = text;
   },
 

@@ -21,10 +21,11 @@ mergeInto(LibraryManager.library, {
     putWhole: false,
     captionText: '',
     captionContext: null,
-    // The caption canvas's CSS size, its device pixels per CSS pixel and the
-    // font and colour its CSS gives it, from when the frame was shown.
+    // The caption canvas's CSS size, the transform from the caption box's
+    // CSS pixels to its device pixels, and the font and colour its CSS gives
+    // it, from when the frame was shown.
     captionBox: {width: 0, height: 0},
-    captionScale: {x: 1, y: 1},
+    captionTransform: [1, 0, 0, 1, 0, 0],
     captionFont: '',
     captionColour: '',
     openBoxes: 0,
@@ -59,18 +60,33 @@ mergeInto(LibraryManager.library, {
       return [bar, caption];
     },
 
-    // Sizes the caption canvas's backing store to its box on the screen, in
-    // device pixels, once the frame is shown, and draws the caption.
+    // Sizes the caption canvas, once the frame is shown, to whole device
+    // pixels that are also whole units of the page's layout (1/64 CSS pixel),
+    // so that each pixel of its backing store is one on the screen, and draws
+    // the caption. Its width stays within the room the bar leaves it (what is
+    // left over stays after it), its height reaches the bar's bottom or past
+    // it, where the bar cuts it. The text is drawn where the page would put it
+    // as text: from the caption box's exact place, which the canvas's edges
+    // snap to whole device pixels.
     sizeCaption: function() {
       var page = firePage;
       var canvas = page.caption;
-      var box = canvas.getBoundingClientRect();
+      var room = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;
-      canvas.width = Math.round(box.width * ratio);
-      canvas.height = Math.round(box.height * ratio);
-      page.captionBox = {width: box.width, height: box.height};
-      page.captionScale = {x: box.width > 0 ? canvas.width / box.width : ratio,
-        y: box.height > 0 ? canvas.height / box.height : ratio};
+      var whole = function(device) { return Math.abs(device / ratio * 64 - Math.round(device / ratio * 64)) < 1e-6; };
+      var width = Math.floor(room.width * ratio);
+      while (width > 0 && !whole(width)) --width;
+      var height = Math.ceil(room.height * ratio);
+      for (var step = 0; step < 64 && !whole(height); ++step) ++height;
+      canvas.width = width;
+      canvas.height = height;
+      canvas.style.width = (width / ratio) + 'px';
+      canvas.style.height = (height / ratio) + 'px';
+      canvas.style.marginRight = (room.width - width / ratio) + 'px';
+      canvas.style.flex = 'none';
+      page.captionBox = {width: room.width, height: room.height};
+      page.captionTransform = [ratio, 0, 0, ratio, room.left * ratio - Math.round(room.left * ratio),
+        room.top * ratio - Math.round(room.top * ratio)];
       var style = getComputedStyle(canvas);
       page.captionFont = style.fontStyle + ' ' + style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
       page.captionColour = style.color;
@@ -78,7 +94,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // The caption's text as the bar's CSS lays out text: its font and colour,
-    // the baseline where a line of the canvas's height puts it, cut with an
+    // the baseline where a line of the caption's height puts it, cut with an
     // ellipsis where it does not fit.
     drawCaption: function() {
       var page = firePage;
@@ -87,7 +103,7 @@ mergeInto(LibraryManager.library, {
       context.setTransform(1, 0, 0, 1, 0, 0);
       context.clearRect(0, 0, canvas.width, canvas.height);
       if (canvas.width === 0 || canvas.height === 0) return;
-      context.setTransform(page.captionScale.x, 0, 0, page.captionScale.y, 0, 0);
+      context.setTransform.apply(context, page.captionTransform);
       context.font = page.captionFont;
       context.fillStyle = page.captionColour;
       var text = page.fitCaption(context, page.captionText, page.captionBox.width);
@@ -202,8 +218,10 @@ mergeInto(LibraryManager.library, {
 
   fire_page_show__deps: ['$firePage'],
   fire_page_show: function() {
-    firePage.frame.hidden = false;
-    firePage.sizeCaption();
+    var page = firePage;
+    if (!page.frame.hidden) return;
+    page.frame.hidden = false;
+    page.sizeCaption();
   },
 
   fire_page_set_caption__deps: ['$firePage'],

@@ -16,11 +16,24 @@ describe('Emberlux_ page', () => {
   pageChecks({name: 'Emberlux_', file: 'site/Emberlux_.html', variant: 'emberlux',
     startCaption: 'Emberlux Press key to quit'}, () => session);
 
+  // The bar cuts a caption too long for it with an ellipsis, as it would
+  // the page's own text.
+  test('a caption too long for its bar ends in an ellipsis', async () => {
+    const {page, errors} = await web.openProgram(session, 'site/Emberlux_.html',
+      {holdTimer: true, css: '.form .caption-bar .caption { max-width: 100px; }'});
+    await web.waitInPage(page, () => window.__captionDraws >= 1);
+    const shown = await web.captionAgainstText(page);
+    assert.deepEqual({name: shown.name, differing: shown.differing},
+      {name: 'Emberlux Press key to quit', differing: 0});
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('Emberlux_ has no close button, survives keys and ends on a click', async () => {
     const {page, errors} = await web.openProgram(session, 'site/Emberlux_.html');
     assert.equal(await page.$('.form .close-button'), null);
     await web.keepsRunning(page);
-    await page.focus('.form canvas').catch(() => {});
+    await page.focus('.form > canvas').catch(() => {});
     for (const key of ['a', 'q', 'Escape', 'Enter', 'Space', 'F4']) {
       await page.keyboard.press(key);
     }
@@ -43,7 +56,7 @@ describe('Emberlux_ page', () => {
     const {page, errors} = await web.openProgram(session, 'site/Emberlux_.html');
     await web.keepsRunning(page);
     const at = await web.centreOfCanvas(page);
-    const box = await (await page.$('.form canvas')).boundingBox();
+    const box = await (await page.$('.form > canvas')).boundingBox();
     const elsewhere = {x: Math.max(2, box.x - 20), y: Math.max(2, box.y - 40)};
     // Straight to the browser's input, which, unlike page.mouse, can press
     // twice without a release between.

@@ -27,7 +27,7 @@ describe('Fire page', () => {
     await web.waitInPage(page, () => document.body.dataset.program === 'ended');
     assert.equal(await web.endedText(page), 'The program has ended.');
     assert.ok(await web.staysStopped(page), 'frames still come after the end');
-    const lit = await page.$eval('.form canvas', (canvas) => {
+    const lit = await page.$eval('.form > canvas', (canvas) => {
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       return data.some((value, i) => i % 4 !== 3 && value !== 0);
     });
@@ -47,7 +47,7 @@ describe('Fire page', () => {
       const at = await web.centreOfCanvas(page);
       await page.mouse.click(at.x, at.y, {count: 2, clickCount: 2});
       await web.waitInPage(page, () => document.body.dataset.program === 'ended');
-      const {width, height} = await page.$eval('.form canvas', (canvas) => ({width: canvas.width, height: canvas.height}));
+      const {width, height} = await page.$eval('.form > canvas', (canvas) => ({width: canvas.width, height: canvas.height}));
       assert.deepEqual(await web.screenAgainstCanvas(page), {differing: 0, total: width * height});
       assert.deepEqual(errors, []);
       await page.close();
@@ -59,17 +59,17 @@ describe('Fire page', () => {
   test('after its context is restored the canvas gets the whole picture again', async () => {
     const {page, errors} = await web.openProgram(session, 'site/Fire.html');
     await web.keepsRunning(page);
-    const before = await web.presents(page);
     // A restored canvas starts blank: painted over here so that whatever is
-    // not put again stays visible.
-    await page.$eval('.form canvas', (canvas) => {
+    // not put again stays visible. The presents are counted from then.
+    const before = await page.$eval('.form > canvas', (canvas) => {
       const context = canvas.getContext('2d');
       context.fillStyle = '#00ff00';
       context.fillRect(0, 0, canvas.width, canvas.height);
       canvas.dispatchEvent(new Event('contextrestored'));
+      return window.__presents;
     });
     await web.waitInPage(page, (count) => window.__presents > count, before);
-    const leftOver = await page.$eval('.form canvas', (canvas) => {
+    const leftOver = await page.$eval('.form > canvas', (canvas) => {
       const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
       let count = 0;
       for (let i = 0; i < data.length; i += 4) {

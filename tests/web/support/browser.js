@@ -63,6 +63,35 @@ function instruments(options) {
       },
     });
 
+    // The caption is drawn on a canvas of its own: every drawing of its text
+    // and every naming of it counted. While __holdTimer is set the program's timer waits, and the
+    // caption keeps its text; __releaseTimer() lets it go on.
+    window.__captionDraws = 0;
+    window.__captionNames = 0;
+    window.__holdTimer = false;
+    const held = [];
+    window.__releaseTimer = () => {
+      window.__holdTimer = false;
+      for (const callback of held.splice(0)) callback();
+    };
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function(...args) {
+      fillText.apply(this, args);
+      if (this.canvas.classList.contains('caption')) window.__captionDraws++;
+    };
+    const setAttribute = Element.prototype.setAttribute;
+    Element.prototype.setAttribute = function(name, value) {
+      setAttribute.call(this, name, value);
+      if (name === 'aria-label' && this.classList.contains('caption')) window.__captionNames++;
+    };
+    const setTimeout = window.setTimeout;
+    window.setTimeout = function(callback, ...rest) {
+      if (typeof callback !== 'function') return setTimeout.call(this, callback, ...rest);
+      return setTimeout.call(this, function(...args) {
+        if (window.__holdTimer) held.push(() => callback.apply(this, args)); else callback.apply(this, args);
+      }, ...rest);
+    };
+
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
       put.apply(this, args);
@@ -122,8 +151,10 @@ async function launch() {
 }
 
 // Opens `file` (a path under the web build, e.g. 'site/Fire.html') at the
-// given device pixel ratio. Returns the page and the errors it reports.
-async function openProgram(session, file, {pixelRatio = 1, captureFrame = 3} = {}) {
+// given device pixel ratio, with the program's timer held from the start when
+// `holdTimer`, and `css` added to the page's style. Returns the page and the
+// errors it reports.
+async function openProgram(session, file, {pixelRatio = 1, captureFrame = 3, holdTimer = false, css = ''} = {}) {
   const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -133,6 +164,16 @@ async function openProgram(session, file, {pixelRatio = 1, captureFrame = 3} = {
   page.on('requestfailed', (request) => errors.push(`${request.url()}: ${request.failure().errorText}`));
   await page.setViewport({width: 800, height: 600, deviceScaleFactor: pixelRatio});
   await page.evaluateOnNewDocument(instruments({captureFrame}));
+  if (holdTimer) await page.evaluateOnNewDocument(() => { window.__holdTimer = true; });
+  if (css !== '') {
+    await page.evaluateOnNewDocument((text) => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = text;
+        document.head.append(style);
+      });
+    }, css);
+  }
   await page.goto(session.server.url + file, {waitUntil: 'load'});
   return {page, errors};
 }
@@ -174,7 +215,7 @@ async function staysStopped(page) {
 }
 
 async function centreOfCanvas(page) {
-  const box = await (await page.$('.form canvas')).boundingBox();
+  const box = await (await page.$('.form > canvas')).boundingBox();
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
@@ -183,7 +224,7 @@ async function centreOfCanvas(page) {
 // The screenshot is decoded by the page itself, as an image drawn on a
 // canvas of its own.
 async function screenAgainstCanvas(page) {
-  const element = await page.$('.form canvas');
+  const element = await page.$('.form > canvas');
   const shot = await element.screenshot({type: 'png', encoding: 'base64'});
   return page.evaluate(async (png) => {
     const image = new Image();
@@ -195,7 +236,7 @@ async function screenAgainstCanvas(page) {
     const context = decoder.getContext('2d');
     context.drawImage(image, 0, 0);
     const shown = context.getImageData(0, 0, decoder.width, decoder.height).data;
-    const canvas = document.querySelector('.form canvas');
+    const canvas = document.querySelector('.form > canvas');
     if (decoder.width !== canvas.width || decoder.height !== canvas.height) {
       return {size: `${decoder.width}x${decoder.height} shown for ${canvas.width}x${canvas.height}`};
     }
@@ -208,7 +249,63 @@ async function screenAgainstCanvas(page) {
   }, shot);
 }
 
+// A screenshot of `element` as the page's pixels (red, green, blue, alpha),
+// decoded by the page itself.
+async function shownPixels(page, element) {
+  const png = await element.screenshot({type: 'png', encoding: 'base64'});
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const decoder = document.createElement('canvas');
+    decoder.width = image.naturalWidth;
+    decoder.height = image.naturalHeight;
+    const context = decoder.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return {width: decoder.width, height: decoder.height,
+      data: Array.from(context.getImageData(0, 0, decoder.width, decoder.height).data)};
+  }, png);
+}
+
+// The caption as a person sees it: its accessible name, and how its bar on
+// the screen compares with the same bar showing that name as the page's own
+// text (a span laid out by the bar's CSS, put in the caption's place for the
+// screenshot, then taken out). Returns the name and the device pixels that
+// differ, with the columns they span.
+async function captionAgainstText(page) {
+  const bar = await page.$('.form .caption-bar');
+  const caption = await page.$('.form .caption');
+  const {name} = await page.accessibility.snapshot({root: caption, interestingOnly: false});
+  const drawn = await shownPixels(page, bar);
+  await page.evaluate((element, text) => {
+    const span = document.createElement('span');
+    span.className = 'caption';
+    span.id = 'caption-as-text';
+    span.textContent = text;
+    element.replaceWith(span);
+  }, caption, name);
+  const laidOut = await shownPixels(page, bar);
+  await page.evaluate((element) => document.getElementById('caption-as-text').replaceWith(element), caption);
+  if (drawn.width !== laidOut.width || drawn.height !== laidOut.height) {
+    return {name, size: `${drawn.width}x${drawn.height} against ${laidOut.width}x${laidOut.height}`};
+  }
+  let differing = 0;
+  let first = drawn.width;
+  let last = -1;
+  for (let i = 0; i < drawn.data.length; i += 4) {
+    if (drawn.data[i] !== laidOut.data[i] || drawn.data[i + 1] !== laidOut.data[i + 1] ||
+        drawn.data[i + 2] !== laidOut.data[i + 2]) {
+      ++differing;
+      const x = (i / 4) % drawn.width;
+      first = Math.min(first, x);
+      last = Math.max(last, x);
+    }
+  }
+  return {name, differing, columns: differing === 0 ? null : [first, last], width: drawn.width};
+}
+
 module.exports = {
+  captionAgainstText,
   screenAgainstCanvas,
   kSeed,
   launch,

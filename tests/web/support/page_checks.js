@@ -35,35 +35,69 @@ function pageChecks(program, session) {
   test(`${program.name}: loads without errors; caption shows the start text, then digits`, async () => {
     const {page, errors} = await web.openProgram(session(), program.file);
     await web.waitInPage(page, () => window.__titles.length >= 2 && window.__presents >= 10);
-    const titles = await page.evaluate(() => window.__titles);
+    const titles = await page.evaluate(() => { window.__holdTimer = true; return window.__titles; });
     assert.equal(titles[0], program.startCaption);
     for (const title of titles.slice(1)) assert.match(title, /^\d+$/);
-    const shown = await page.$eval('.form .caption', (node) => ({bar: node.textContent, title: document.title}));
-    assert.equal(shown.bar, shown.title);
+    const {name} = await web.captionAgainstText(page);
+    assert.equal(name, await page.evaluate(() => document.title));
     assert.deepEqual(errors, []);
     await page.close();
   });
 
-  // A frame's caption often repeats the last one; the page's caption bar and
-  // title change only when the text does, and always show the last frame's.
-  test(`${program.name}: the caption bar and title change only when the text does`, async () => {
+  // A frame's caption often repeats the last one; the caption is drawn, and
+  // the title set, only when the text changes, and they always show the last
+  // frame's.
+  test(`${program.name}: the caption and title change only when the text does`, async () => {
     const {page} = await web.openProgram(session(), program.file);
-    const bar = await page.$('.form .caption');
-    await page.evaluate((node) => {
-      window.__barChanges = 0;
-      new MutationObserver((records) => { window.__barChanges += records.length; })
-          .observe(node, {childList: true, characterData: true, subtree: true});
-    }, bar);
     await web.waitInPage(page, () => window.__presents >= 60);
-    const {titles, barChanges} =
-        await page.evaluate(() => ({titles: window.__titles, barChanges: window.__barChanges}));
+    const {titles, names, draws} = await page.evaluate(() => {
+      window.__holdTimer = true;
+      return {titles: window.__titles, names: window.__captionNames, draws: window.__captionDraws};
+    });
     for (let i = 1; i < titles.length; ++i) {
       assert.notEqual(titles[i], titles[i - 1], `caption ${i} repeats the one before`);
     }
-    // The bar's text changes with the title (each setting of textContent is one record).
-    assert.ok(barChanges <= titles.length, `${barChanges} changes of the bar for ${titles.length} titles`);
-    const shown = await page.$eval('.form .caption', (node) => ({bar: node.textContent, title: document.title}));
-    assert.equal(shown.bar, shown.title);
+    // Each text is drawn once (the start text when the frame is shown) and
+    // named once.
+    assert.equal(draws, titles.length, `${draws} drawings of the caption for ${titles.length} texts`);
+    assert.equal(names, titles.length, `${names} namings of the caption for ${titles.length} texts`);
+    const {name} = await web.captionAgainstText(page);
+    assert.equal(name, titles[titles.length - 1]);
+    await page.close();
+  });
+
+  // The caption bar must look, to the device pixel, as it would with the
+  // caption as the page's own text, at whole and fractional ratios (where
+  // the canvas's edges and the text fall on fractions of a device pixel).
+  for (const pixelRatio of [1, 1.25, 1.75, 2]) {
+    test(`${program.name} at device pixel ratio ${pixelRatio}: the caption bar shows the start text and a frame ` +
+         `time as the page lays out text`, async () => {
+      const {page, errors} = await web.openProgram(session(), program.file, {pixelRatio, holdTimer: true});
+      await web.waitInPage(page, () => window.__captionDraws >= 1);
+      const start = await web.captionAgainstText(page);
+      assert.deepEqual({name: start.name, differing: start.differing}, {name: program.startCaption, differing: 0});
+      await page.evaluate(() => window.__releaseTimer());
+      await web.waitInPage(page, () => window.__titles.length >= 3);
+      const title = await page.evaluate(() => { window.__holdTimer = true; return document.title; });
+      const frameTime = await web.captionAgainstText(page);
+      assert.deepEqual({name: frameTime.name, differing: frameTime.differing}, {name: title, differing: 0});
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  // A canvas whose context was lost and restored is blank; the caption is
+  // drawn again without waiting for the text to change.
+  test(`${program.name}: a caption whose context is restored is drawn again`, async () => {
+    const {page, errors} = await web.openProgram(session(), program.file, {holdTimer: true});
+    await web.waitInPage(page, () => window.__captionDraws >= 1);
+    await page.$eval('.form .caption', (canvas) => {
+      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+      canvas.dispatchEvent(new Event('contextrestored'));
+    });
+    const shown = await web.captionAgainstText(page);
+    assert.deepEqual({name: shown.name, differing: shown.differing}, {name: program.startCaption, differing: 0});
+    assert.deepEqual(errors, []);
     await page.close();
   });
 
@@ -78,7 +112,7 @@ function pageChecks(program, session) {
          `CSS pixels, frame 3 equal to fire-render's`, async () => {
       const {page, errors} = await web.openProgram(session(), program.file, {pixelRatio, captureFrame: 3});
       const frame = await web.capturedFrame(page);
-      const size = await page.$eval('.form canvas', (canvas) => {
+      const size = await page.$eval('.form > canvas', (canvas) => {
         const box = canvas.getBoundingClientRect();
         return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
           ratio: window.devicePixelRatio};

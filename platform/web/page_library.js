@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     // it, from when the frame was shown.
     captionBox: {width: 0, height: 0},
     captionTransform: [1, 0, 0, 1, 0, 0],
+    captionBaseline: 0,
     captionFont: '',
     captionColour: '',
     openBoxes: 0,
@@ -56,7 +57,11 @@ mergeInto(LibraryManager.library, {
       bar.appendChild(caption);
       page.captionText = text;
       page.captionContext = caption.getContext('2d', {desynchronized: true});
-      caption.addEventListener('contextrestored', function() { page.drawCaption(); });
+      caption.addEventListener('contextrestored', function() {
+        if (caption.width === 0 || caption.height === 0) return;
+        page.prepareCaption();
+        page.drawCaption();
+      });
       return [bar, caption];
     },
 
@@ -90,27 +95,36 @@ mergeInto(LibraryManager.library, {
       var style = getComputedStyle(canvas);
       page.captionFont = style.fontStyle + ' ' + style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
       page.captionColour = style.color;
+      page.prepareCaption();
       page.drawCaption();
     },
 
-    // The caption's text as the bar's CSS lays out text: its font and colour,
-    // the baseline where a line of the caption's height puts it, cut with an
-    // ellipsis where it does not fit.
+    // The caption context's state for drawing text as the bar's CSS lays it
+    // out: the transform, font and colour, and the baseline where a line of
+    // the caption's height puts it. Set when the canvas is sized (which
+    // resets it) and when a lost context comes back.
+    prepareCaption: function() {
+      var page = firePage;
+      var context = page.captionContext;
+      context.setTransform.apply(context, page.captionTransform);
+      context.font = page.captionFont;
+      context.fillStyle = page.captionColour;
+      var metrics = context.measureText('');
+      var ascent = Math.round(metrics.fontBoundingBoxAscent);
+      var descent = Math.round(metrics.fontBoundingBoxDescent);
+      page.captionBaseline = Math.floor((page.captionBox.height - ascent - descent) / 2) + ascent;
+    },
+
+    // The caption's text, cut with an ellipsis where it does not fit.
     drawCaption: function() {
       var page = firePage;
       var context = page.captionContext;
       var canvas = context.canvas;
-      context.setTransform(1, 0, 0, 1, 0, 0);
-      context.clearRect(0, 0, canvas.width, canvas.height);
       if (canvas.width === 0 || canvas.height === 0) return;
-      context.setTransform.apply(context, page.captionTransform);
-      context.font = page.captionFont;
-      context.fillStyle = page.captionColour;
-      var text = page.fitCaption(context, page.captionText, page.captionBox.width);
-      var metrics = context.measureText(text);
-      var ascent = Math.round(metrics.fontBoundingBoxAscent);
-      var descent = Math.round(metrics.fontBoundingBoxDescent);
-      context.fillText(text, 0, Math.floor((page.captionBox.height - ascent - descent) / 2) + ascent);
+      // The whole canvas, in the transform's CSS pixels.
+      var ratio = page.captionTransform[0];
+      context.clearRect(-1, -1, canvas.width / ratio + 2, canvas.height / ratio + 2);
+      context.fillText(page.fitCaption(context, page.captionText, page.captionBox.width), 0, page.captionBaseline);
     },
 
     // The longest start of `text` that fits `width` with an ellipsis after

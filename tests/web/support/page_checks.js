@@ -86,13 +86,14 @@ function pageChecks(program, session) {
     });
   }
 
-  // A canvas whose context was lost and restored is blank; the caption is
-  // drawn again without waiting for the text to change.
+  // A canvas whose context was lost and restored is blank, its drawing
+  // state back to the defaults (as setting its width again leaves it); the
+  // caption is drawn again without waiting for the text to change.
   test(`${program.name}: a caption whose context is restored is drawn again`, async () => {
     const {page, errors} = await web.openProgram(session(), program.file, {holdTimer: true});
     await web.waitInPage(page, () => window.__captionDraws >= 1);
     await page.$eval('.form .caption', (canvas) => {
-      canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+      canvas.width = canvas.width;
       canvas.dispatchEvent(new Event('contextrestored'));
     });
     const shown = await web.captionAgainstText(page);

@@ -27,6 +27,9 @@ mergeInto(LibraryManager.library, {
     captionBox: {width: 0, height: 0},
     captionTransform: [1, 0, 0, 1, 0, 0],
     captionBaseline: 0,
+    // Each caption text as it fits the canvas (see fitCaption), from when
+    // the canvas was sized.
+    captionFits: null,
     captionFont: '',
     captionColour: '',
     openBoxes: 0,
@@ -113,6 +116,7 @@ mergeInto(LibraryManager.library, {
       var ascent = Math.round(metrics.fontBoundingBoxAscent);
       var descent = Math.round(metrics.fontBoundingBoxDescent);
       page.captionBaseline = Math.floor((page.captionBox.height - ascent - descent) / 2) + ascent;
+      page.captionFits = new Map();
     },
 
     // The caption's text, cut with an ellipsis where it does not fit.
@@ -128,14 +132,25 @@ mergeInto(LibraryManager.library, {
     },
 
     // The longest start of `text` that fits `width` with an ellipsis after
-    // it, or the whole text where that fits.
+    // it, or the whole text where that fits. Measuring text is slow next to
+    // drawing it, and captions come back (a frame time takes few values):
+    // the answers are kept, a bounded number, until the context is prepared
+    // again.
     fitCaption: function(context, text, width) {
-      if (context.measureText(text).width <= width) return text;
-      var characters = Array.from(text);
-      while (characters.length > 0 && context.measureText(characters.join('') + '\u2026').width > width) {
-        characters.pop();
+      var page = firePage;
+      var fitted = page.captionFits.get(text);
+      if (fitted !== undefined) return fitted;
+      fitted = text;
+      if (context.measureText(text).width > width) {
+        var characters = Array.from(text);
+        while (characters.length > 0 && context.measureText(characters.join('') + '\u2026').width > width) {
+          characters.pop();
+        }
+        fitted = characters.join('') + '\u2026';
       }
-      return characters.join('') + '\u2026';
+      if (page.captionFits.size >= 256) page.captionFits.clear();
+      page.captionFits.set(text, fitted);
+      return fitted;
     },
 
     showEnded: function() {

@@ -21,17 +21,11 @@ mergeInto(LibraryManager.library, {
     putWhole: false,
     captionText: '',
     captionContext: null,
-    // The caption canvas's CSS size, the transform from the caption box's
-    // CSS pixels to its device pixels, and the font and colour its CSS gives
-    // it, from when the frame was shown.
-    captionBox: {width: 0, height: 0},
-    captionTransform: [1, 0, 0, 1, 0, 0],
-    captionBaseline: 0,
-    // Each caption text as it fits the canvas (see fitCaption), from when
-    // the canvas was sized.
-    captionFits: null,
-    captionFont: '',
-    captionColour: '',
+    // Where each caption's picture is drawn before it is shown (see
+    // captionImage), set up when the frame is shown; the pictures made so
+    // far, by text.
+    captionDrawing: null,
+    captionImages: null,
     openBoxes: 0,
     endPending: false,
 
@@ -60,11 +54,8 @@ mergeInto(LibraryManager.library, {
       bar.appendChild(caption);
       page.captionText = text;
       page.captionContext = caption.getContext('2d', {desynchronized: true});
-      caption.addEventListener('contextrestored', function() {
-        if (caption.width === 0 || caption.height === 0) return;
-        page.prepareCaption();
-        page.drawCaption();
-      });
+      // A restored canvas is blank; the pictures are kept apart from it.
+      caption.addEventListener('contextrestored', function() { page.drawCaption(); });
       return [bar, caption];
     },
 
@@ -73,9 +64,7 @@ mergeInto(LibraryManager.library, {
     // so that each pixel of its backing store is one on the screen, and draws
     // the caption. Its width stays within the room the bar leaves it (what is
     // left over stays after it), its height reaches the bar's bottom or past
-    // it, where the bar cuts it. The text is drawn where the page would put it
-    // as text: from the caption box's exact place, which the canvas's edges
-    // snap to whole device pixels.
+    // it, where the bar cuts it.
     sizeCaption: function() {
       var page = firePage;
       var canvas = page.caption;
@@ -92,65 +81,69 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = (height / ratio) + 'px';
       canvas.style.marginRight = (room.width - width / ratio) + 'px';
       canvas.style.flex = 'none';
-      page.captionBox = {width: room.width, height: room.height};
-      page.captionTransform = [ratio, 0, 0, ratio, room.left * ratio - Math.round(room.left * ratio),
-        room.top * ratio - Math.round(room.top * ratio)];
-      var style = getComputedStyle(canvas);
-      page.captionFont = style.fontStyle + ' ' + style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
-      page.captionColour = style.color;
-      page.prepareCaption();
+      if (width > 0 && height > 0) page.prepareCaption(room, ratio);
       page.drawCaption();
     },
 
-    // The caption context's state for drawing text as the bar's CSS lays it
-    // out: the transform, font and colour, and the baseline where a line of
-    // the caption's height puts it. Set when the canvas is sized (which
-    // resets it) and when a lost context comes back.
-    prepareCaption: function() {
+    // Where the captions' pictures are drawn: text as the bar's CSS lays it
+    // out, in its font and colour, from the caption box's exact place (which
+    // the canvas's edges snap to whole device pixels) and on the baseline
+    // where a line of the box's height puts it.
+    prepareCaption: function(room, ratio) {
       var page = firePage;
-      var context = page.captionContext;
-      context.setTransform.apply(context, page.captionTransform);
-      context.font = page.captionFont;
-      context.fillStyle = page.captionColour;
+      var canvas = page.caption;
+      var drawing = new OffscreenCanvas(canvas.width, canvas.height);
+      var context = drawing.getContext('2d');
+      context.setTransform(ratio, 0, 0, ratio, room.left * ratio - Math.round(room.left * ratio),
+        room.top * ratio - Math.round(room.top * ratio));
+      var style = getComputedStyle(canvas);
+      context.font = style.fontStyle + ' ' + style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
+      context.fillStyle = style.color;
       var metrics = context.measureText('');
       var ascent = Math.round(metrics.fontBoundingBoxAscent);
       var descent = Math.round(metrics.fontBoundingBoxDescent);
-      page.captionBaseline = Math.floor((page.captionBox.height - ascent - descent) / 2) + ascent;
-      page.captionFits = new Map();
+      page.captionDrawing = {context: context, width: room.width,
+        baseline: Math.floor((room.height - ascent - descent) / 2) + ascent};
+      page.captionImages = new Map();
     },
 
-    // The caption's text, cut with an ellipsis where it does not fit.
+    // The caption's picture, on its canvas.
     drawCaption: function() {
       var page = firePage;
       var context = page.captionContext;
       var canvas = context.canvas;
       if (canvas.width === 0 || canvas.height === 0) return;
-      // The whole canvas, in the transform's CSS pixels.
-      var ratio = page.captionTransform[0];
-      context.clearRect(-1, -1, canvas.width / ratio + 2, canvas.height / ratio + 2);
-      context.fillText(page.fitCaption(context, page.captionText, page.captionBox.width), 0, page.captionBaseline);
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      context.drawImage(page.captionImage(page.captionText), 0, 0);
     },
 
-    // The longest start of `text` that fits `width` with an ellipsis after
-    // it, or the whole text where that fits. Measuring text is slow next to
-    // drawing it, and captions come back (a frame time takes few values):
-    // the answers are kept, a bounded number, until the context is prepared
-    // again.
-    fitCaption: function(context, text, width) {
+    // The picture of a caption's text, cut with an ellipsis where it does
+    // not fit. Laying out text costs far more than copying its picture, and
+    // captions come back (a frame time takes few values): the pictures are
+    // kept, a bounded number of them, until the canvas is sized again.
+    captionImage: function(text) {
       var page = firePage;
-      var fitted = page.captionFits.get(text);
-      if (fitted !== undefined) return fitted;
-      fitted = text;
-      if (context.measureText(text).width > width) {
+      var image = page.captionImages.get(text);
+      if (image !== undefined) return image;
+      var drawing = page.captionDrawing;
+      var context = drawing.context;
+      var fitted = text;
+      if (context.measureText(text).width > drawing.width) {
         var characters = Array.from(text);
-        while (characters.length > 0 && context.measureText(characters.join('') + '\u2026').width > width) {
+        while (characters.length > 0 && context.measureText(characters.join('') + '\u2026').width > drawing.width) {
           characters.pop();
         }
         fitted = characters.join('') + '\u2026';
       }
-      if (page.captionFits.size >= 256) page.captionFits.clear();
-      page.captionFits.set(text, fitted);
-      return fitted;
+      context.fillText(fitted, 0, drawing.baseline);
+      // Leaves the drawing canvas blank for the next picture.
+      image = context.canvas.transferToImageBitmap();
+      if (page.captionImages.size >= 32) {
+        page.captionImages.forEach(function(old) { old.close(); });
+        page.captionImages.clear();
+      }
+      page.captionImages.set(text, image);
+      return image;
     },
 
     showEnded: function() {

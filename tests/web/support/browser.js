@@ -74,9 +74,9 @@ function instruments(options) {
       window.__holdTimer = false;
       for (const callback of held.splice(0)) callback();
     };
-    const fillText = CanvasRenderingContext2D.prototype.fillText;
-    CanvasRenderingContext2D.prototype.fillText = function(...args) {
-      fillText.apply(this, args);
+    const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+    CanvasRenderingContext2D.prototype.drawImage = function(...args) {
+      drawImage.apply(this, args);
       if (this.canvas.classList.contains('caption')) window.__captionDraws++;
     };
     const setAttribute = Element.prototype.setAttribute;

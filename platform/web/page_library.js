@@ -113,7 +113,8 @@ mergeInto(LibraryManager.library, {
       var context = page.captionContext;
       var canvas = context.canvas;
       if (canvas.width === 0 || canvas.height === 0) return;
-      context.clearRect(0, 0, canvas.width, canvas.height);
+      // The picture, the canvas's size, replaces all it showed.
+      context.globalCompositeOperation = 'copy';
       context.drawImage(page.captionImage(page.captionText), 0, 0);
     },
 

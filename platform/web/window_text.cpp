@@ -8,8 +8,8 @@
 
 // Sets the caption bar's text (and the page's title) of a frame that is
 // open; FALSE otherwise. The page is changed only when the text does: a
-// frame's caption often repeats the last one, and rewriting the page's text
-// costs the browser a layout and a repaint of the bar.
+// frame's caption often repeats the last one, and each change costs a
+// drawing of the caption and a new title for the browser to show.
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
   if (hwnd == nullptr || !hwnd->open) {
     return 0;

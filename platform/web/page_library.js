@@ -64,17 +64,22 @@ mergeInto(LibraryManager.library, {
     // so that each pixel of its backing store is one on the screen, and draws
     // the caption. Its width stays within the room the bar leaves it (what is
     // left over stays after it), its height reaches the bar's bottom or past
-    // it, where the bar cuts it.
+    // it, where the bar cuts it. At a ratio with no such size within 64
+    // device pixels, the nearest whole device pixels.
     sizeCaption: function() {
       var page = firePage;
       var canvas = page.caption;
       var room = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;
       var whole = function(device) { return Math.abs(device / ratio * 64 - Math.round(device / ratio * 64)) < 1e-6; };
-      var width = Math.floor(room.width * ratio);
-      while (width > 0 && !whole(width)) --width;
-      var height = Math.ceil(room.height * ratio);
-      for (var step = 0; step < 64 && !whole(height); ++step) ++height;
+      var search = function(from, step) {
+        for (var device = from, tries = 0; device > 0 && tries < 64; device += step, ++tries) {
+          if (whole(device)) return device;
+        }
+        return Math.max(0, from);
+      };
+      var width = search(Math.floor(room.width * ratio), -1);
+      var height = search(Math.ceil(room.height * ratio), 1);
       canvas.width = width;
       canvas.height = height;
       canvas.style.width = (width / ratio) + 'px';

@@ -86,6 +86,29 @@ function pageChecks(program, session) {
     });
   }
 
+  // At a ratio where no size of whole device pixels is a whole unit of the
+  // page's layout nearby, the caption canvas still fills its room, to the
+  // nearest device pixel, and shows the text (only its edges may differ).
+  test(`${program.name} at device pixel ratio 1.2345: the caption fills its room and shows its text`, async () => {
+    const pixelRatio = 1.2345;
+    const {page, errors} = await web.openProgram(session(), program.file, {pixelRatio, holdTimer: true});
+    await web.waitInPage(page, () => window.__captionDraws >= 1);
+    const size = await page.$eval('.form .caption', (canvas) => {
+      const room = canvas.parentElement.getBoundingClientRect();
+      const button = canvas.parentElement.querySelector('.close-button');
+      const padding = parseFloat(getComputedStyle(canvas.parentElement).paddingLeft) +
+          parseFloat(getComputedStyle(canvas.parentElement).paddingRight);
+      const free = room.width - padding - (button ? button.getBoundingClientRect().width : 0);
+      return {width: canvas.width, room: free * devicePixelRatio};
+    });
+    assert.ok(Math.abs(size.width - size.room) <= 1, `a ${size.width} pixel canvas for ${size.room} pixels`);
+    const shown = await web.captionAgainstText(page);
+    assert.equal(shown.name, program.startCaption);
+    assert.ok(shown.differing <= 200, `${shown.differing} pixels of the bar differ`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   // A canvas whose context was lost and restored is blank, its drawing
   // state back to the defaults (as setting its width again leaves it); the
   // caption is drawn again without waiting for the text to change.

@@ -41,6 +41,7 @@ function instruments(options) {
     window.__captured = null;
     let firstFramePresent = 0;  // not known yet
     let pending = null;
+    // A canvas's pixels (red, green, blue, alpha) in base64.
     const snapshot = (context) => {
       const data = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data;
       let text = '';
@@ -49,6 +50,7 @@ function instruments(options) {
       }
       return btoa(text);
     };
+    window.__snapshot = snapshot;
     const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
     Object.defineProperty(Document.prototype, 'title', {
       configurable: true,
@@ -219,41 +221,12 @@ async function centreOfCanvas(page) {
   return {x: box.x + box.width / 2, y: box.y + box.height / 2};
 }
 
-// What the screen shows of the canvas against the canvas's own pixels (red,
-// green, blue): the number of device pixels that differ, out of `total`.
-// The screenshot is decoded by the page itself, as an image drawn on a
+// A screenshot of `element`: its size in device pixels and its pixels (red,
+// green, blue, alpha), decoded by the page itself, as an image drawn on a
 // canvas of its own.
-async function screenAgainstCanvas(page) {
-  const element = await page.$('.form > canvas');
-  const shot = await element.screenshot({type: 'png', encoding: 'base64'});
-  return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const decoder = document.createElement('canvas');
-    decoder.width = image.naturalWidth;
-    decoder.height = image.naturalHeight;
-    const context = decoder.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const shown = context.getImageData(0, 0, decoder.width, decoder.height).data;
-    const canvas = document.querySelector('.form > canvas');
-    if (decoder.width !== canvas.width || decoder.height !== canvas.height) {
-      return {size: `${decoder.width}x${decoder.height} shown for ${canvas.width}x${canvas.height}`};
-    }
-    const own = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differing = 0;
-    for (let i = 0; i < own.length; i += 4) {
-      if (own[i] !== shown[i] || own[i + 1] !== shown[i + 1] || own[i + 2] !== shown[i + 2]) ++differing;
-    }
-    return {differing, total: own.length / 4};
-  }, shot);
-}
-
-// A screenshot of `element` as the page's pixels (red, green, blue, alpha),
-// decoded by the page itself.
 async function shownPixels(page, element) {
   const png = await element.screenshot({type: 'png', encoding: 'base64'});
-  return page.evaluate(async (data) => {
+  const shown = await page.evaluate(async (data) => {
     const image = new Image();
     image.src = `data:image/png;base64,${data}`;
     await image.decode();
@@ -262,9 +235,40 @@ async function shownPixels(page, element) {
     decoder.height = image.naturalHeight;
     const context = decoder.getContext('2d');
     context.drawImage(image, 0, 0);
-    return {width: decoder.width, height: decoder.height,
-      data: Array.from(context.getImageData(0, 0, decoder.width, decoder.height).data)};
+    return {width: decoder.width, height: decoder.height, data: window.__snapshot(context)};
   }, png);
+  return {...shown, data: Buffer.from(shown.data, 'base64')};
+}
+
+// Two pictures of the same size: the pixels whose red, green or blue
+// differ, and the columns they span (null when none do).
+function compareRgb(a, b, width) {
+  let differing = 0;
+  let first = width;
+  let last = -1;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+      ++differing;
+      const x = (i / 4) % width;
+      first = Math.min(first, x);
+      last = Math.max(last, x);
+    }
+  }
+  return {differing, columns: differing === 0 ? null : [first, last]};
+}
+
+// What the screen shows of the canvas against the canvas's own pixels: the
+// number of device pixels that differ, out of `total`.
+async function screenAgainstCanvas(page) {
+  const element = await page.$('.form > canvas');
+  const shown = await shownPixels(page, element);
+  const own = await page.$eval('.form > canvas', (canvas) =>
+    ({width: canvas.width, height: canvas.height, data: window.__snapshot(canvas.getContext('2d'))}));
+  if (shown.width !== own.width || shown.height !== own.height) {
+    return {size: `${shown.width}x${shown.height} shown for ${own.width}x${own.height}`};
+  }
+  const {differing} = compareRgb(Buffer.from(own.data, 'base64'), shown.data, own.width);
+  return {differing, total: own.width * own.height};
 }
 
 // The caption as a person sees it: its accessible name, and how its bar on
@@ -289,19 +293,7 @@ async function captionAgainstText(page) {
   if (drawn.width !== laidOut.width || drawn.height !== laidOut.height) {
     return {name, size: `${drawn.width}x${drawn.height} against ${laidOut.width}x${laidOut.height}`};
   }
-  let differing = 0;
-  let first = drawn.width;
-  let last = -1;
-  for (let i = 0; i < drawn.data.length; i += 4) {
-    if (drawn.data[i] !== laidOut.data[i] || drawn.data[i + 1] !== laidOut.data[i + 1] ||
-        drawn.data[i + 2] !== laidOut.data[i + 2]) {
-      ++differing;
-      const x = (i / 4) % drawn.width;
-      first = Math.min(first, x);
-      last = Math.max(last, x);
-    }
-  }
-  return {name, differing, columns: differing === 0 ? null : [first, last], width: drawn.width};
+  return {name, ...compareRgb(drawn.data, laidOut.data, drawn.width), width: drawn.width};
 }
 
 module.exports = {

@@ -40,7 +40,8 @@ mergeInto(LibraryManager.library, {
       return [bar, caption];
     },
 
-    // The form's caption bar: the text drawn on a canvas (see drawCaption).
+    // The form's caption bar, its text drawn on a canvas (see drawCaption),
+    // which becomes the page's caption.
     formCaptionBar: function(text) {
       var page = firePage;
       var bar = document.createElement('div');
@@ -52,11 +53,12 @@ mergeInto(LibraryManager.library, {
       caption.width = 0;
       caption.height = 0;
       bar.appendChild(caption);
+      page.caption = caption;
       page.captionText = text;
       page.captionContext = caption.getContext('2d', {desynchronized: true});
       // A restored canvas is blank; the pictures are kept apart from it.
       caption.addEventListener('contextrestored', function() { page.drawCaption(); });
-      return [bar, caption];
+      return bar;
     },
 
     // Sizes the caption canvas, once the frame is shown, to whole device
@@ -176,8 +178,7 @@ mergeInto(LibraryManager.library, {
     var frame = document.createElement('div');
     frame.className = 'form ' + (dialogFrame ? 'dialog-frame' : 'single-border');
     frame.hidden = true;
-    var parts = page.formCaptionBar(UTF8ToString(caption));
-    var bar = parts[0];
+    var bar = page.formCaptionBar(UTF8ToString(caption));
     document.title = page.captionText;
     if (closeButton) {
       var close = document.createElement('button');
@@ -232,7 +233,6 @@ mergeInto(LibraryManager.library, {
     frame.appendChild(canvas);
     (document.getElementById('screen') || document.body).appendChild(frame);
     page.frame = frame;
-    page.caption = parts[1];
     page.canvas = canvas;
     // The pictures are opaque, so the canvas needs no alpha (the browser
     // skips premultiplying it), and it may be shown without waiting for the

@@ -66,8 +66,9 @@ function instruments(options) {
     });
 
     // The caption is drawn on a canvas of its own: every drawing of its text
-    // and every naming of it counted. While __holdTimer is set the program's timer waits, and the
-    // caption keeps its text; __releaseTimer() lets it go on.
+    // and every naming of it counted. While __holdTimer is set the program's
+    // timer waits, and the caption keeps its text; __releaseTimer() lets it
+    // go on.
     window.__captionDraws = 0;
     window.__captionNames = 0;
     window.__holdTimer = false;
@@ -240,21 +241,13 @@ async function shownPixels(page, element) {
   return {...shown, data: Buffer.from(shown.data, 'base64')};
 }
 
-// Two pictures of the same size: the pixels whose red, green or blue
-// differ, and the columns they span (null when none do).
-function compareRgb(a, b, width) {
+// Two pictures of the same size: the pixels whose red, green or blue differ.
+function differingPixels(a, b) {
   let differing = 0;
-  let first = width;
-  let last = -1;
   for (let i = 0; i < a.length; i += 4) {
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-      ++differing;
-      const x = (i / 4) % width;
-      first = Math.min(first, x);
-      last = Math.max(last, x);
-    }
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++differing;
   }
-  return {differing, columns: differing === 0 ? null : [first, last]};
+  return differing;
 }
 
 // What the screen shows of the canvas against the canvas's own pixels: the
@@ -267,15 +260,14 @@ async function screenAgainstCanvas(page) {
   if (shown.width !== own.width || shown.height !== own.height) {
     return {size: `${shown.width}x${shown.height} shown for ${own.width}x${own.height}`};
   }
-  const {differing} = compareRgb(Buffer.from(own.data, 'base64'), shown.data, own.width);
-  return {differing, total: own.width * own.height};
+  return {differing: differingPixels(Buffer.from(own.data, 'base64'), shown.data), total: own.width * own.height};
 }
 
 // The caption as a person sees it: its accessible name, and how its bar on
 // the screen compares with the same bar showing that name as the page's own
 // text (a span laid out by the bar's CSS, put in the caption's place for the
-// screenshot, then taken out). Returns the name and the device pixels that
-// differ, with the columns they span.
+// screenshot, then taken out). Returns the name and the number of device
+// pixels that differ.
 async function captionAgainstText(page) {
   const bar = await page.$('.form .caption-bar');
   const caption = await page.$('.form .caption');
@@ -293,7 +285,7 @@ async function captionAgainstText(page) {
   if (drawn.width !== laidOut.width || drawn.height !== laidOut.height) {
     return {name, size: `${drawn.width}x${drawn.height} against ${laidOut.width}x${laidOut.height}`};
   }
-  return {name, ...compareRgb(drawn.data, laidOut.data, drawn.width), width: drawn.width};
+  return {name, differing: differingPixels(drawn.data, laidOut.data)};
 }
 
 module.exports = {

@@ -16,7 +16,7 @@ namespace {
 
 using gdiplus::CompositeKernel;
 
-enum class Alphas { kOpaque, kClearOrOpaque, kAny };
+enum class Alphas { kOpaque, kClearOrOpaque, kStrayAlphas, kAny };
 
 struct Case {
   const char* name;
@@ -42,6 +42,9 @@ Pixels MakeImage(const Case& c, std::uint32_t seed) {
   for (std::size_t i = 0; i < image.words.size(); ++i) {
     std::uint32_t alpha = 255;
     if (c.alphas == Alphas::kClearOrOpaque) alpha = (random() & 1u) != 0 ? 255 : 0;
+    // Opaque but for a lone clear or blended pixel here and there, at every
+    // place within a run of eight.
+    if (c.alphas == Alphas::kStrayAlphas && i % 41 == 0) alpha = i % 3 == 0 ? 0 : static_cast<std::uint32_t>(random() % 255);
     // Mostly opaque or clear, with whole rows of each and blends between.
     if (c.alphas == Alphas::kAny) alpha = (i / 97) % 3 == 0 ? 255 : (i % 5 == 0 ? 0 : random() & 0xFFu);
     image.words[i] = alpha << 24 | (random() & 0x00FFFFFFu);
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Odd widths leave tails after the vector loops.
         Case{"OpaqueOddWidthOffset", 37, 29, Alphas::kOpaque, 11, 5, 37, 29},
         Case{"ClearOrOpaque", 131, 77, Alphas::kClearOrOpaque, 3, 2, 131, 77},
+        Case{"OpaqueWithStrayAlphas", 157, 83, Alphas::kStrayAlphas, 6, 9, 157, 83},
         Case{"BlendedRows", 123, 61, Alphas::kAny, 40, 30, 123, 61},
         Case{"ClippedAtEveryEdge", 230, 170, Alphas::kAny, -13, -9, 230, 170},
         Case{"ScaledDown", 180, 120, Alphas::kAny, 10.25, 4.5, 91, 59},

@@ -29,12 +29,17 @@ bool ProcessorRuns(CompositeKernel kernel) {
 #else
       return false;
 #endif
+    case CompositeKernel::kSimd128:
+      return FIRE_GDIPLUS_SIMD128 != 0;
   }
   return false;
 }
 
 CompositeKernel BestCompositeKernel() {
-  return ProcessorRuns(CompositeKernel::kAvx2) ? CompositeKernel::kAvx2 : CompositeKernel::kBaseline;
+  for (const CompositeKernel kernel : {CompositeKernel::kAvx2, CompositeKernel::kSimd128}) {
+    if (ProcessorRuns(kernel)) return kernel;
+  }
+  return CompositeKernel::kBaseline;
 }
 
 std::atomic<CompositeKernel>& Selection() {
@@ -45,12 +50,18 @@ std::atomic<CompositeKernel>& Selection() {
 using CompositeCall = void (*)(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
 
 CompositeCall CallOf(CompositeKernel kernel) {
+switch (kernel) {
 #if FIRE_GDIPLUS_X86
-  if (kernel == CompositeKernel::kAvx2) return CompositeAvx2;
-#else
-  static_cast<void>(kernel);
+    case CompositeKernel::kAvx2:
+      return CompositeAvx2;
 #endif
-  return CompositeBaseline;
+#if FIRE_GDIPLUS_SIMD128
+    case CompositeKernel::kSimd128:
+      return CompositeSimd128;
+#endif
+    default:
+      return CompositeBaseline;
+  }
 }
 
 }  // namespace
@@ -61,6 +72,8 @@ const char* CompositeKernelName(CompositeKernel kernel) {
       return "baseline";
     case CompositeKernel::kAvx2:
       return "avx2";
+    case CompositeKernel::kSimd128:
+      return "simd128";
   }
   return "?";
 }

@@ -2,8 +2,9 @@
 
 // DrawImageOver's pixel loops come in one kernel per instruction set, all
 // giving the same pixels: the baseline one, built for the instruction set
-// the program targets, and on x86 one built for AVX2. The best one the
-// processor runs is chosen at first use; tests and benchmarks may pin one.
+// the program targets, on x86 one built for AVX2, and on WebAssembly built
+// with SIMD128 one written for it. The best one the processor runs is chosen
+// at first use; tests and benchmarks may pin one.
 
 #include "platform/software/gdiplus/compositing.h"
 
@@ -13,10 +14,18 @@
 #define FIRE_GDIPLUS_X86 0
 #endif
 
+// A WebAssembly module built with SIMD128 runs only where SIMD128 does.
+#if defined(__wasm_simd128__)
+#define FIRE_GDIPLUS_SIMD128 1
+#else
+#define FIRE_GDIPLUS_SIMD128 0
+#endif
+
 namespace gdiplus {
 
-enum class CompositeKernel { kBaseline, kAvx2 };
-inline constexpr CompositeKernel kAllCompositeKernels[] = {CompositeKernel::kBaseline, CompositeKernel::kAvx2};
+enum class CompositeKernel { kBaseline, kAvx2, kSimd128 };
+inline constexpr CompositeKernel kAllCompositeKernels[] = {CompositeKernel::kBaseline, CompositeKernel::kAvx2,
+                                                           CompositeKernel::kSimd128};
 
 const char* CompositeKernelName(CompositeKernel kernel);
 // Whether this program has `kernel` and this processor runs it.
@@ -52,6 +61,9 @@ struct CompositePlan {
 void CompositeBaseline(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
 #if FIRE_GDIPLUS_X86
 void CompositeAvx2(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
+#endif
+#if FIRE_GDIPLUS_SIMD128
+void CompositeSimd128(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
 #endif
 
 }  // namespace gdiplus

@@ -50,7 +50,7 @@ std::atomic<CompositeKernel>& Selection() {
 using CompositeCall = void (*)(const ArgbImage& image, const RgbTarget& target, const CompositePlan& plan);
 
 CompositeCall CallOf(CompositeKernel kernel) {
-switch (kernel) {
+  switch (kernel) {
 #if FIRE_GDIPLUS_X86
     case CompositeKernel::kAvx2:
       return CompositeAvx2;

@@ -1,10 +1,11 @@
-// Runs the registered benchmarks, then prints the ratios between runs of this process:
-// fast sweep over plain loop, and fast sweep over the memory floor (with
-// --benchmark_repetitions, from the fastest repetition of each).
+// Runs the registered benchmarks, then prints the ratios between runs of this process
+// as Markdown tables: fast sweep over plain loop, and fast sweep over the memory floor
+// (with --benchmark_repetitions, from the fastest repetition of each).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,10 +47,12 @@ void PrintStepSummary() {
   bool any = false;
   for (const auto& [name, ns] : BenchResults()) any = any || name.rfind("Fast/", 0) == 0;
   if (!any) return;
-  std::printf("\nFrame step, per frame (same run); burning = a field after 300 real frames, as a window\n"
-              "sweeps; random = every cell 0 ... 255, nothing cold to pass over (the worst case):\n");
-  std::printf("%-9s %-10s %-8s %-7s %12s %12s %12s %9s %11s\n", "variant", "size", "content", "kernel", "reference",
-              "fast", "floor", "speedup", "fast/floor");
+  std::printf("### Frame step\n\n"
+              "Per frame, fastest of the repetitions. burning: a field after 300 real frames plus the next frame's\n"
+              "seeds and sparks, as a window sweeps it; random: every cell 0 ... 255, nothing cold to pass over\n"
+              "(the worst case). floor: copying the field in and out and writing the pixels once.\n\n");
+  std::printf("| variant | size | content | kernel | plain loop | fast sweep | floor | plain / fast | fast / floor |\n"
+              "|---|---|---|---|---:|---:|---:|---:|---:|\n");
   for (const char* variant : variants) {
     for (const char* size : sizes) {
       const std::string base = std::string(variant) + "/" + size;
@@ -59,13 +62,14 @@ void PrintStepSummary() {
         for (const char* kernel : kernels) {
           const double fast = Find("Fast/" + base + "/" + content + "/" + kernel);
           if (fast <= 0.0 || reference <= 0.0) continue;
-          std::printf("%-9s %-10s %-8s %-7s %9.1f us %9.1f us %9.1f us %8.1fx %10.2fx\n", variant, size, content,
+          std::printf("| %s | %s | %s | %s | %.1f us | %.1f us | %.1f us | %.1fx | %.2fx |\n", variant, size, content,
                       kernel, reference / 1e3, fast / 1e3, floor / 1e3, reference / fast,
                       floor > 0.0 ? fast / floor : 0.0);
         }
       }
     }
   }
+  std::printf("\n");
 }
 
 void PrintPresentSummary() {
@@ -75,16 +79,21 @@ void PrintPresentSummary() {
     const std::string copy = "PresentCopy/" + name.substr(8, name.find('/', 8) - 8);
     const double floor = Find(copy);
     if (!header) {
-      std::printf("\nPresent path, per frame (same run):\n%-40s %12s %12s %11s\n", "step", "time", "copy", "time/copy");
+      std::printf("### Putting one frame on the screen\n\n"
+                  "Per frame at 494x368, against a copy of the frame's bytes in the same run.\n\n"
+                  "| step | time | copy | time / copy |\n|---|---:|---:|---:|\n");
       header = true;
     }
-    std::printf("%-40s %9.3f us %9.3f us %10.3fx\n", name.c_str(), ns / 1e3, floor / 1e3, floor > 0.0 ? ns / floor : 0.0);
+    std::printf("| `%s` | %.2f us | %.2f us | %.2fx |\n", name.c_str(), ns / 1e3, floor / 1e3,
+                floor > 0.0 ? ns / floor : 0.0);
   }
+  if (!header) return;
   const double shm = Find("Present/Route/X11ShmPutAndCompletion");
   const double sdl = Find("Present/Route/SdlWindowSurface");
   if (shm > 0.0 && sdl > 0.0) {
-    std::printf("X11 shared-memory put with its completion / SDL's window surface: %.3fx\n", shm / sdl);
+    std::printf("\nX11 shared-memory put with its completion / SDL's window surface: %.2fx\n", shm / sdl);
   }
+  std::printf("\n");
 }
 
 void PrintSeedingSummary() {
@@ -95,21 +104,28 @@ void PrintSeedingSummary() {
     const double direct = Find(base + "direct");
     if (interface <= 0.0 || direct <= 0.0) continue;
     if (!header) {
-      std::printf("\nSeeding and sparks, per frame at 494x368 (same run):\n%-9s %14s %12s %9s\n", "variant",
-                  "virtual call", "direct", "speedup");
+      std::printf("### Seeding and sparks\n\n"
+                  "Per frame at 494x368: `RandomSource` called directly, and through the `UniformSource`\n"
+                  "interface (a virtual call per draw).\n\n"
+                  "| variant | virtual call | direct | virtual / direct |\n|---|---:|---:|---:|\n");
       header = true;
     }
-    std::printf("%-9s %11.2f us %9.2f us %8.1fx\n", variant, interface / 1e3, direct / 1e3, interface / direct);
+    std::printf("| %s | %.2f us | %.2f us | %.2fx |\n", variant, interface / 1e3, direct / 1e3, interface / direct);
   }
+  if (header) std::printf("\n");
 }
 
 void PrintCompositeSummary() {
   const double baseline = Find("Composite/Emberlux/494x368/baseline");
-  const double avx2 = Find("Composite/Emberlux/494x368/avx2");
   if (baseline <= 0.0) return;
-  std::printf("\nGDI+ composite (GdipDrawImageRect's loops), 494x368 opaque, off screen (same run):\n");
-  std::printf("baseline %.2f us", baseline / 1e3);
-  if (avx2 > 0.0) std::printf(", avx2 %.2f us: %.2fx", avx2 / 1e3, avx2 / baseline);
+  std::printf("### GDI+ composite\n\n"
+              "`GdipDrawImageRect`'s loops for Emberlux_'s opaque 494x368 frame, off screen, per kernel.\n\n"
+              "| kernel | time | / baseline |\n|---|---:|---:|\n");
+  for (const auto& [name, ns] : BenchResults()) {
+    const std::string prefix = "Composite/Emberlux/494x368/";
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::printf("| %s | %.2f us | %.2fx |\n", name.substr(prefix.size()).c_str(), ns / 1e3, ns / baseline);
+  }
   std::printf("\n");
 }
 
@@ -118,7 +134,11 @@ void PrintCompositeSummary() {
 int RunBenchmarksAndSummarise(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The runs as they finish go to standard error; standard output gets the
+  // Markdown tables alone, for scripts/bench to copy.
   RecordingReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   PrintStepSummary();

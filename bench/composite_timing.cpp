@@ -94,17 +94,18 @@ int main(int argc, char** argv) {
   const gdiplus::ArgbImage image{reinterpret_cast<const std::byte*>(source.data()), kWidth * 4, kWidth, kHeight};
   const gdiplus::RgbTarget target{reinterpret_cast<std::byte*>(window.data()), kWidth * 4, kWidth, kHeight};
 
-  std::printf("GDI+ composite, Emberlux_'s frame (opaque %dx%d at its own size), %d draws per kernel, the\n"
-              "kernels taking turns; median, and the median of each round's draw against the baseline's:\n",
+  std::printf("### GDI+ composite in WebAssembly\n\n"
+              "Emberlux_'s frame (opaque %dx%d at its own size), %d draws per kernel, the kernels taking turns;\n"
+              "the median, and the median of each round's draw against the baseline's.\n\n",
               kWidth, kHeight, draws);
-  std::printf("%-9s %-8s %10s %14s\n", "pause", "kernel", "median", "vs baseline");
+  std::printf("| pause | kernel | median | / baseline |\n|---|---|---:|---:|\n");
   const std::vector<gdiplus::CompositeKernel> kernels = SupportedKernels();
   for (const int pause : kPauses) {
     const std::vector<std::vector<double>> times = TimeDraws(kernels, pause, draws, source, image, target);
     for (std::size_t k = 0; k < kernels.size(); ++k) {
       std::vector<double> ratios;
       for (std::size_t i = 0; i < times[k].size(); ++i) ratios.push_back(times[k][i] / times[0][i]);
-      std::printf("%-9s %-8s %7.1f us %13.2fx\n", pause == 0 ? "none" : "25 ms", gdiplus::CompositeKernelName(kernels[k]),
+      std::printf("| %s | %s | %.1f us | %.2fx |\n", pause == 0 ? "none" : "25 ms", gdiplus::CompositeKernelName(kernels[k]),
                   Median(times[k]), Median(ratios));
     }
     std::fflush(stdout);

@@ -273,20 +273,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fire_frame_bench: a program did not run to the end\n");
     return 1;
   }
-  std::printf("Whole frame in the running programs, %.0f s each, 494x368 (all four at once; us):\n", seconds);
-  std::printf("%-10s %-22s %7s %15s %15s %15s %17s %9s\n", "program", "present route", "frames", "whole med/p99",
-              "step med/p99", "present med/p99", "tick late med/p99", "ideal");
+  std::printf("### The whole frame in the running programs\n\n"
+              "Both programs at 494x368 for %.0f s each, on a server with MIT-SHM and on one without, all four at\n"
+              "once. From a frame's first `GetTickCount` to its second: present is the device context's present\n"
+              "hook, step the rest. Timer1's lateness is against the 25 ms grid placed at the earliest tick; ideal\n"
+              "is the number of slots in the run. Median / 99th percentile in microseconds.\n\n",
+              seconds);
+  std::printf("| program | present route | frames | ideal | whole | step | present | Timer1 late |\n"
+              "|---|---|---:|---:|---:|---:|---:|---:|\n");
   double wholeOf[2][2] = {};
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Run& run = runs[i];
     const Summary s = Summarise(run.samples);
     wholeOf[i / 2][i % 2] = s.wholeMedian;
-    std::printf("%-10s %-22s %7zu %7.0f / %5.0f %7.0f / %5.0f %7.0f / %5.0f %8.0f / %6.0f %9zu\n", run.program.c_str(),
-                run.usedSharedMemory ? "X11 MIT-SHM, no wait" : "SDL window surface", s.frames, s.wholeMedian,
-                s.wholeP99, s.stepMedian, s.stepP99, s.presentMedian, s.presentP99, s.lateMedian, s.lateP99,
-                s.ideal);
+    std::printf("| %s | %s | %zu | %zu | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f | %.0f / %.0f |\n",
+                run.program.c_str(), run.usedSharedMemory ? "X11 MIT-SHM, no wait" : "SDL window surface", s.frames,
+                s.ideal, s.wholeMedian, s.wholeP99, s.stepMedian, s.stepP99, s.presentMedian, s.presentP99,
+                s.lateMedian, s.lateP99);
   }
-  std::printf("whole frame, MIT-SHM / SDL window surface (medians): Fire %.2fx, Emberlux_ %.2fx\n",
+  std::printf("\nWhole frame, MIT-SHM / SDL window surface (medians): Fire %.2fx, Emberlux_ %.2fx\n",
               wholeOf[0][0] / wholeOf[0][1], wholeOf[1][0] / wholeOf[1][1]);
   return 0;
 }

@@ -66,7 +66,7 @@ void TimeVariant(const char* variant, double minSeconds) {
         });
         engine::fast::SelectKernel(previous);
         const std::string dimensions = std::to_string(size.width) + "x" + std::to_string(size.height);
-        std::printf("%-9s %-10s %-8s %-7s %9.1f us %9.1f us %8.1fx\n", variant, dimensions.c_str(),
+        std::printf("| %s | %s | %s | %s | %.1f us | %.1f us | %.1fx |\n", variant, dimensions.c_str(),
                     bench::ContentName(content), engine::fast::KernelName(kernel), plain / 1e3, fast / 1e3,
                     plain / fast);
         std::fflush(stdout);
@@ -90,10 +90,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fire_step_timing [--min-time SECONDS]\n");
     return 2;
   }
-  std::printf("Frame step, per frame, fastest sweep of each (same run); burning = a field after 300 real\n"
-              "frames, as a window sweeps; random = every cell 0 ... 255, nothing cold to pass over:\n");
-  std::printf("%-9s %-10s %-8s %-7s %12s %12s %9s\n", "variant", "size", "content", "kernel", "reference", "fast",
-              "speedup");
+  std::printf("### Frame step in WebAssembly\n\n"
+              "Per frame, fastest sweep of each (same run); burning = a field after 300 real frames, as a window\n"
+              "sweeps; random = every cell 0 ... 255, nothing cold to pass over.\n\n");
+  std::printf("| variant | size | content | kernel | plain loop | fast sweep | plain / fast |\n"
+              "|---|---|---|---|---:|---:|---:|\n");
   TimeVariant<engine::FireHeatField>("Fire", minSeconds);
   TimeVariant<engine::EmberluxHeatField>("Emberlux", minSeconds);
   return 0;

@@ -164,22 +164,20 @@ async function main() {
         entry.isolated = entry.isolated && r.isolated;
       }
     }
-    console.log(`Web pages in one headless Chromium session (${rounds} turns of ${seconds} s each, ` +
-                `Chromium ${(await browser.version()).replace(/^[^/]*\//, '')}):`);
-    console.log(`${'page'.padEnd(16)} ${'renderer CPU'.padStart(14)} ${'browser CPU'.padStart(14)} ` +
-                `${'frames'.padStart(7)} ` +
-                `${'frame median'.padStart(13)} ${'frame mean'.padStart(11)}`);
+    const version = (await browser.version()).replace(/^[^/]*\//, '');
+    console.log('### The pages against a hand-written JavaScript page\n');
+    console.log(`In one headless Chromium ${version} session, ${rounds} rounds, in each every page alone for ` +
+                `${seconds} s. Renderer CPU: CPU time per second of the pages' renderer processes; browser CPU adds ` +
+                'the browser\'s own process, its interface\'s renderer and the GPU process; the frame is each timer ' +
+                'callback, timed in the page.\n');
+    console.log('| page | renderer CPU | browser CPU | frames | frame median | frame mean |');
+    console.log('|---|---:|---:|---:|---:|---:|');
     for (const [name] of pages) {
       const {cpu, all, frames, isolated} = results.get(name);
-      const cpuPerSecond = median(cpu);
-      const allPerSecond = median(all);
-      const frameMedian = median(frames) * 1000;
-      const frameMean = mean(frames) * 1000;
-      const cpuText = (seconds) => `${(seconds * 1000).toFixed(1).padStart(9)} ms/s`;
-      console.log(`${name.padEnd(16)} ${cpuText(cpuPerSecond)} ${cpuText(allPerSecond)} ` +
-                  `${String(frames.length).padStart(7)} ` +
-                  `${frameMedian.toFixed(0).padStart(10)} us ${frameMean.toFixed(0).padStart(8)} us` +
-                  (isolated ? '' : '  (clock not isolated: 100 us steps)'));
+      const cpuText = (seconds) => `${(seconds * 1000).toFixed(1)} ms/s`;
+      console.log(`| ${name} | ${cpuText(median(cpu))} | ${cpuText(median(all))} | ${frames.length} | ` +
+                  `${(median(frames) * 1000).toFixed(0)} us | ${(mean(frames) * 1000).toFixed(0)} us` +
+                  (isolated ? '' : ' (clock not isolated: 100 us steps)') + ' |');
     }
     // Each turn of ours against the peer's turn of the same round, next to
     // it in time: the median of those ratios, and their range. The machine's
@@ -189,11 +187,12 @@ async function main() {
       const ratios = ours[key].map((value, round) => value / peer[key][round]);
       return `${median(ratios).toFixed(2)}x (${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`;
     };
-    console.log('Ours / peer, turn by turn: median (range)');
+    console.log('\nOurs / the peer\'s turn of the same round: median (range) of the rounds\' ratios.\n');
+    console.log('| page | renderer CPU | browser CPU | frame (mean) |');
+    console.log('|---|---:|---:|---:|');
     for (const name of ['Fire.html', 'Emberlux_.html']) {
       const ours = results.get(name);
-      console.log(`${name.padEnd(16)} renderer CPU ${paired(ours, 'cpu')}, browser CPU ${paired(ours, 'all')}, ` +
-                  `frame (mean) ${paired(ours, 'frameMeans')}`);
+      console.log(`| ${name} | ${paired(ours, 'cpu')} | ${paired(ours, 'all')} | ${paired(ours, 'frameMeans')} |`);
     }
   } finally {
     await browser.close();

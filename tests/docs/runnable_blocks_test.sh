@@ -4,8 +4,9 @@
 #   in a fresh temporary folder that holds links to the checkout's top-level entries
 #   (but not build/), with the given programs first on PATH, no display, no standard
 #   input, HOME and TMPDIR inside that folder, and a time limit of 60 s; it must exit 0;
-# - in every shell block (```sh, runnable or not), each `--preset NAME` must name a
-#   preset of CMakePresets.json, and each scripts/... or tests/... path must exist.
+# - anywhere in those pages and CONTRIBUTING.md, each `--preset NAME` must name a preset of
+#   CMakePresets.json, and each path into the checkout's folders (scripts/..., tests/...,
+#   platform/..., ...) must exist.
 # A failure names the file and line of the block, and shows the block and its output.
 #   runnable_blocks_test.sh SOURCE_DIR [NAME=PROGRAM...]   (e.g. fire-render=build/.../fire-render)
 set -uo pipefail
@@ -51,14 +52,22 @@ fail() {
   sed 's/^/    /' "$3" >&2
   failed=$((failed + 1))
 }
+# Names anywhere in the pages, code spans and prose included: presets and the
+# checkout's files (a trailing * is a glob).
+for doc in "${docs[@]}" "$source_dir/CONTRIBUTING.md"; do
+  where=${doc#"$source_dir/"}
+  while IFS=: read -r line preset; do
+    preset=$(sed -E 's/^--preset[ =]//' <<<"$preset")
+    grep -qx -- "$preset" <<<"$presets" || fail "$where:$line" "no preset named '$preset' (cmake --list-presets=all)" /dev/null
+  done < <(grep -noE -- '--preset[ =][A-Za-z0-9_-]+' "$doc" | sort -u)
+  while IFS=: read -r line path; do
+    path=$(sed -E 's/^[^A-Za-z]//' <<<"$path")
+    compgen -G "$source_dir/$path" >/dev/null || fail "$where:$line" "no file $path in the checkout" /dev/null
+  done < <(grep -noE "(^|[[:space:]\`\"(])(scripts|tests|tools|engine|fire|emberlux|saver|platform|bench|cmake|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_*-]" "$doc" | sort -u)
+done
+
 while read -r n kind where; do
   block="$work/blocks/$n.sh"
-  for preset in $(grep -oE -- '--preset[ =][A-Za-z0-9_-]+' "$block" | sed -E 's/--preset[ =]//'); do
-    grep -qx -- "$preset" <<<"$presets" || fail "$where" "no preset named '$preset' (cmake --list-presets=all)" "$block"
-  done
-  for path in $(grep -oE '(^|[[:space:]"(])(scripts|tests)/[A-Za-z0-9_./-]*[A-Za-z0-9_-]' "$block" | sed -E 's/^[[:space:]"(]//'); do
-    [ -e "$source_dir/$path" ] || fail "$where" "no file $path in the checkout" "$block"
-  done
   [ "$kind" = runnable ] || continue
   ran=$((ran + 1))
   dir="$work/run-$n"
@@ -76,6 +85,6 @@ while read -r n kind where; do
   fi
 done <"$work/blocks/index"
 
-echo "runnable_blocks_test: $(wc -l <"$work/blocks/index") shell blocks checked, $ran run, $failed failed"
+echo "runnable_blocks_test: $(wc -l <"$work/blocks/index") shell blocks, $ran of them runnable and run; $failed failures"
 [ "$ran" -gt 0 ] || { echo "runnable_blocks_test: no block marked 'sh runnable' was found" >&2; exit 1; }
 [ "$failed" -eq 0 ]

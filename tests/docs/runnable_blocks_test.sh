@@ -6,7 +6,7 @@
 #   input, HOME and TMPDIR inside that folder, and a time limit of 60 s; it must exit 0;
 # - anywhere in those pages and CONTRIBUTING.md, each `--preset NAME` must name a preset of
 #   CMakePresets.json, and each path into the checkout's folders (scripts/..., tests/...,
-#   platform/..., ...) must exist.
+#   platform/..., ...) must exist, and each relative link must lead to a file.
 # A failure names the file and line of the block, and shows the block and its output.
 #   runnable_blocks_test.sh SOURCE_DIR [NAME=PROGRAM...]   (e.g. fire-render=build/.../fire-render)
 set -uo pipefail
@@ -64,6 +64,12 @@ for doc in "${docs[@]}" "$source_dir/CONTRIBUTING.md"; do
     path=$(sed -E 's/^[^A-Za-z]//' <<<"$path")
     compgen -G "$source_dir/$path" >/dev/null || fail "$where:$line" "no file $path in the checkout" /dev/null
   done < <(grep -noE "(^|[[:space:]\`\"(])(scripts|tests|tools|engine|fire|emberlux|saver|platform|bench|cmake|docs)/[A-Za-z0-9_./-]*[A-Za-z0-9_*-]" "$doc" | sort -u)
+  # Links and pictures to files beside the page.
+  while IFS=: read -r line target; do
+    target=${target#](} target=${target%)} target=${target%%#*}
+    case $target in '' | *://* | mailto:*) continue ;; esac
+    [ -e "$(dirname "$doc")/$target" ] || fail "$where:$line" "the link $target leads nowhere" /dev/null
+  done < <(grep -noE '\]\([^) ]+\)' "$doc" | sort -u)
 done
 
 while read -r n kind where; do

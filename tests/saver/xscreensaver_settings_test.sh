@@ -5,7 +5,7 @@
 # the test's own, so the machine's folder is never touched), driven through
 # its accessibility tree by xscreensaver_settings_driver.py. Under root the
 # program runs as the unprivileged account fire-tests, as xscreensaver's
-# programs want; otherwise in a user namespace of its own.
+# programs want; otherwise as the test's own user, in user namespaces of its own.
 #   xscreensaver_settings_test.sh FIRE_SAVER FIRE_SAVER_XML DRIVER
 # Exit status 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
@@ -30,8 +30,10 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv "--reuid=$account" "--regid=$account" --init-groups)
 else
   unshare --user --map-root-user --mount true 2>/dev/null || skip "no user namespaces for a mount of the test's own"
+  # Root of a user namespace for the mount, then the test's own user again
+  # inside it (the settings program runs no preview as root).
   namespace=(unshare --user --map-root-user --mount --propagation private)
-  as_user=()
+  as_user=(unshare --user "--map-user=$(id -u)" "--map-group=$(id -g)")
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fire-saver-settings-XXXXXX")

@@ -26,6 +26,7 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then
   id "$account" >/dev/null 2>&1 || skip "running as root without the account $account (scripts/test makes it)"
+  unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace of the test's own here"
   namespace=(unshare --mount --propagation private)
   as_user=(setpriv "--reuid=$account" "--regid=$account" --init-groups)
 else

@@ -7,7 +7,8 @@
 #include "fire/dib_colour.h"
 #include "fire/fire_icon.h"
 
-platform::FormProperties FrmSaverProperties(platform::Placement placement, std::uintptr_t hostWindow) {
+platform::FormProperties FrmSaverProperties(platform::Placement placement, std::uintptr_t hostWindow,
+                                            unsigned timer1Interval) {
   platform::FormProperties properties;
   properties.caption = kSaverName;
   // The window for trying it out is Fire's size.
@@ -19,7 +20,7 @@ platform::FormProperties FrmSaverProperties(platform::Placement placement, std::
   properties.showInTaskbar = placement == platform::Placement::Window;
   properties.centreOnScreen = true;
   properties.icon = &fire::FireFormIcon();
-  properties.timer1Interval = 25;
+  properties.timer1Interval = timer1Interval;
   properties.placement = placement;
   properties.hostWindow = hostWindow;
   const bool ownWindow = placement == platform::Placement::Window || placement == platform::Placement::FullScreen;
@@ -28,7 +29,8 @@ platform::FormProperties FrmSaverProperties(platform::Placement placement, std::
   return properties;
 }
 
-FrmSaver::FrmSaver(platform::FormProperties properties) : Form(std::move(properties)) {}
+FrmSaver::FrmSaver(platform::FormProperties properties, bool withFrameRate)
+    : Form(std::move(properties)), showFrameRate(withFrameRate) {}
 
 void FrmSaver::Form_Load() {
   StartFire();
@@ -79,6 +81,10 @@ void FrmSaver::ModifyPixels() {
 
   const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(W) * 4};
   engine::PropagateAndMap(heat, table, surface);
+  if (showFrameRate) {
+    frameRate.Count(GetTickCount());
+    saver::DrawFrameRate(pixels.data(), W, H, frameRate.Text());
+  }
 
   SetDIBitsToDevice(hDC(), 0, 0, static_cast<DWORD>(W), static_cast<DWORD>(H), 0, 0, 0, static_cast<UINT>(H),
                     pixels.data(), &header, DIB_RGB_COLORS);

@@ -8,6 +8,7 @@
 #include "engine/random_source.h"
 #include "platform/form.h"
 #include "platform/system.h"
+#include "saver/frame_rate_overlay.h"
 
 // The screen saver's window: Fire's fire, drawn from its own pixel array
 // with one SetDIBitsToDevice call per frame, over a field as large as the
@@ -15,7 +16,8 @@
 // window of its own).
 class FrmSaver : public platform::Form {
  public:
-  explicit FrmSaver(platform::FormProperties properties);
+  // `showFrameRate`: every frame also carries the frame rate (--fps).
+  explicit FrmSaver(platform::FormProperties properties, bool showFrameRate = false);
 
   void Form_Load() override;
   // The client area has a new size: the fire starts again, exactly as at
@@ -41,6 +43,8 @@ class FrmSaver : public platform::Form {
   BITMAPINFO header{};
   engine::RandomSource random{0};
   engine::ColorTable table{};
+  bool showFrameRate = false;
+  saver::FrameRateOverlay frameRate;
 };
 
 // The saver's name, as its lists and its boxes show it.
@@ -50,4 +54,6 @@ inline constexpr const wchar_t* kSaverName = L"Fire";
 // fixed-size one for trying it out, or the whole screen) ends on any
 // activity, the whole screen also hides the pointer; in another program's
 // window (a preview, xscreensaver's window) that program decides when it ends.
-platform::FormProperties FrmSaverProperties(platform::Placement placement, std::uintptr_t hostWindow = 0);
+// Timer1 ticks every `timer1Interval` milliseconds.
+platform::FormProperties FrmSaverProperties(platform::Placement placement, std::uintptr_t hostWindow = 0,
+                                            unsigned timer1Interval = 25);

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/system.h"
 #include "saver/FrmSaver.h"
 #include "saver/saver_launch.h"
+#include "tools/fire_render/printable_text.h"
 
 namespace {
 
@@ -29,17 +31,27 @@ void ReportProblem(const char* /*program*/, const std::string& problem) {
   MessageBoxW(nullptr, text.c_str(), kSaverName, MB_OK | MB_ICONSTOP);
 }
 
-void PrintHelp(const char* /*program*/) {}
+bool Print(const std::string& /*text*/) { return true; }
 #else
 saver::Launch ReadLaunch(int argc, char* argv[]) {
   return saver::FromXScreenSaverArguments(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
 }
 
+// One line on stderr, as fire-render's messages.
 void ReportProblem(const char* program, const std::string& problem) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, problem.c_str(), program);
+  std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
 }
 
-void PrintHelp(const char* program) { std::fputs(saver::XScreenSaverUsage(program).c_str(), stdout); }
+// The text on standard output; a failed write (a full disk, a closed
+// pipe) is reported, as GNU tools do, and is no success.
+bool Print(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+  const int error = errno;
+  std::fprintf(stderr, "%s: write error%s%s\n", fire_render::Printable(program_invocation_short_name).c_str(),
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  return false;
+}
 #endif
 
 }  // namespace
@@ -49,12 +61,14 @@ int main(int argc, char* argv[]) {
   const char* program = "Fire";
 #else
   // The last part of argv[0], as glibc keeps it for messages.
-  const char* program = program_invocation_short_name;
+  const std::string shownName = fire_render::Printable(program_invocation_short_name);
+  const char* program = shownName.c_str();
 #endif
   const saver::Launch launch = ReadLaunch(argc, argv);
   switch (launch.action) {
     case saver::Action::Run: {
-      FrmSaver form(FrmSaverProperties(launch.placement, launch.window));
+      FrmSaver form(FrmSaverProperties(launch.placement, launch.window, saver::Timer1Interval(launch.delay)),
+                    launch.showFrameRate);
       return platform::Run(form);
     }
     case saver::Action::Configure:
@@ -63,8 +77,9 @@ int main(int argc, char* argv[]) {
     case saver::Action::Nothing:
       return 0;
     case saver::Action::Help:
-      PrintHelp(program);
-      return 0;
+      return Print(saver::XScreenSaverUsage(program)) ? 0 : 1;
+    case saver::Action::Version:
+      return Print(saver::XScreenSaverVersion()) ? 0 : 1;
     case saver::Action::Fail:
       ReportProblem(program, launch.problem);
       return 2;

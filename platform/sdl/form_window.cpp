@@ -88,7 +88,11 @@ bool platform::Form::Impl::CreateWindow() {
   SDL_Window* window = nullptr;
   if (properties.placement == Placement::Host || properties.placement == Placement::Desktop) {
     if (!sdl::IsX11()) {
-      sdl::ReportError("cannot draw in another program's window on the %s video driver", SDL_GetCurrentVideoDriver());
+      // Wayland has neither a root window nor windows of other programs to draw in.
+      sdl::ReportError(properties.placement == Placement::Desktop
+                           ? "cannot draw on the root window: the %s video driver has none (try --window or --fullscreen)"
+                           : "cannot draw in another program's window on the %s video driver",
+                       SDL_GetCurrentVideoDriver());
       return false;
     }
     const std::uintptr_t id =

@@ -78,6 +78,7 @@ TEST_P(PeResources, VersionResourceIsVersion1InChinesePrcUnicode) {
       {"OriginalFilename", GetParam().originalFilename},
   };
   if (!GetParam().description.empty()) expected["FileDescription"] = GetParam().description;
+  expected.insert(GetParam().otherStrings.begin(), GetParam().otherStrings.end());
   EXPECT_EQ(info.strings.at("080404B0"), expected);
   const std::vector<std::pair<std::uint16_t, std::uint16_t>> translation{{0x0804, 0x04B0}};
   EXPECT_EQ(info.translations, translation);

@@ -7,12 +7,16 @@ namespace windows_test {
 const std::vector<WindowsProgram>& WindowsPrograms() {
   static const std::vector<WindowsProgram> programs{
       {"Fire", "fire/Fire.exe", {"GDI32.dll", "KERNEL32.dll", "USER32.dll"}, {"gdiplus.dll"},
-       {{32, 32, 8}}, "Fire", "Fire.exe", ""},
+       {{32, 32, 8}}, "Fire", "Fire.exe", "", {}},
       {"Emberlux_", "emberlux/Emberlux_.exe", {"gdiplus.dll", "KERNEL32.dll", "USER32.dll"}, {},
-       {{32, 32, 1}, {32, 32, 4}, {16, 16, 4}}, "Emberlux_", "Emberlux_.exe", ""},
-      // The screen-saver list shows its description.
+       {{32, 32, 1}, {32, 32, 4}, {16, 16, 4}}, "Emberlux_", "Emberlux_.exe", "", {}},
+      // The screen-saver list shows its description, the file's properties
+      // its company, product and copyright, as LICENSE names them.
       {"Fire.scr", "saver/Fire.scr", {"GDI32.dll", "KERNEL32.dll", "USER32.dll"}, {"gdiplus.dll"},
-       {{32, 32, 8}}, "Fire", "Fire.scr", "Fire"},
+       {{32, 32, 8}}, "Fire", "Fire.scr", "Fire",
+       {{"CompanyName", "the Fire and Emberlux_ authors"},
+        {"ProductName", "Fire"},
+        {"LegalCopyright", "Copyright (c) 2026 the Fire and Emberlux_ authors"}}},
   };
   return programs;
 }

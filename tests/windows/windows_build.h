@@ -3,6 +3,7 @@
 // Where the Windows build's executables are, and what each should be.
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct WindowsProgram {
   std::string internalName;
   std::string originalFilename;
   std::string description;
+  // Its other strings (CompanyName, ProductName, LegalCopyright), by name.
+  std::map<std::string, std::string> otherStrings;
 };
 
 const std::vector<WindowsProgram>& WindowsPrograms();

@@ -310,7 +310,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"None", {}, Outcome::ConfigureBox},
                     ArgumentCase{"SlashA", {"/a"}, Outcome::ExitsAtOnce},
                     ArgumentCase{"CapitalAWithHandle", {"/A", "1234"}, Outcome::ExitsAtOnce},
-                    ArgumentCase{"Unknown", {"/x"}, Outcome::ErrorBox}),
+                    ArgumentCase{"Unknown", {"/x"}, Outcome::ErrorBox},
+                    // Handles that do not fit the 32 bits of an HWND, nor
+                    // wrap round to one: 2^32, 2^33 + 1 (1 modulo 2^32),
+                    // 2^64 - 1, 2^64 + 1 and beyond, after a space or a colon.
+                    ArgumentCase{"PreviewHandle2To32", {"/p", "4294967296"}, Outcome::ErrorBox},
+                    ArgumentCase{"PreviewHandle2To33Plus1", {"/p", "8589934593"}, Outcome::ErrorBox},
+                    ArgumentCase{"PreviewHandleHex2To32Plus1", {"/p:0x100000001"}, Outcome::ErrorBox},
+                    ArgumentCase{"PreviewHandle2To64Minus1", {"/p", "18446744073709551615"}, Outcome::ErrorBox},
+                    ArgumentCase{"PreviewHandle2To64Plus1", {"/p:18446744073709551617"}, Outcome::ErrorBox},
+                    ArgumentCase{"ConfigureHandle20Nines", {"/c:99999999999999999999"}, Outcome::ErrorBox},
+                    ArgumentCase{"ConfigureHandleHex2To64Plus1", {"/c", "0x10000000000000001"}, Outcome::ErrorBox}),
     [](const testing::TestParamInfo<ArgumentCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

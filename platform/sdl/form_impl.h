@@ -25,6 +25,7 @@ struct platform::Form::Impl {
   // Creates the hidden window with the form's properties: size, frame,
   // taskbar entry, icon, caption and the surface the device context draws
   // into. Returns false (with the reason on stderr) when it cannot.
+  bool HostWentAway();
   bool CreateWindow();
   // Points the device context at the window's pixels: on X11 a shared-memory
   // image when the server offers one, else the window's SDL surface, or the
@@ -59,6 +60,9 @@ struct platform::Form::Impl {
   // The window is another program's (Placement::Host, Placement::Desktop):
   // it is drawn in but never shown, hidden or destroyed.
   bool foreign = false;
+  // The host window went away while it was being adopted: the program ends
+  // as when it goes away later, with status 0.
+  bool hostGone = false;
   // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
   // surface and presenting copies it across; otherwise null.
   SDL_Surface* shadow = nullptr;

@@ -389,6 +389,7 @@ struct StickyCase {
   bool entryOfAttacker;      // else root's
   char entry;                // 'l' a link to `private/target`, 'f' a FIFO, 'r' a regular file
   const char* refusal;       // the reason given, or null if it is written
+  mode_t mode = 01777;       // the directory's
 };
 
 void PrintTo(const StickyCase& c, std::ostream* out) { *out << c.name; }
@@ -402,7 +403,11 @@ TEST_P(StickyDirectory, TrustsOnlyTheUsersAndTheOwnersEntries) {
   const StickyCase& c = GetParam();
   const std::string sticky = dir_ / "sticky";
   ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), c.mode), 0);
+  // A directory only its group may write is the attacker's group's.
+  if ((c.mode & S_IWOTH) == 0) {
+    ASSERT_EQ(chown(sticky.c_str(), static_cast<uid_t>(-1), gid_), 0);
+  }
   if (c.directoryOfAttacker) {
     ASSERT_EQ(chown(sticky.c_str(), uid_, gid_), 0);
   }
@@ -453,7 +458,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StickyCase{"OwnersLinkInTheOwnersDirectory", true, true, 'l', kLinkRefused},
                       StickyCase{"RootsLinkInAnothersDirectory", true, false, 'l', nullptr},
                       StickyCase{"OwnersFifoInTheOwnersDirectory", true, true, 'f', nullptr},
-                      StickyCase{"OwnersFileInTheOwnersDirectory", true, true, 'r', nullptr}),
+                      StickyCase{"OwnersFileInTheOwnersDirectory", true, true, 'r', nullptr},
+                      // The rule's other sides: not sticky, or sticky but not everyone's.
+                      StickyCase{"AnothersFifoInRootsDirectoryNotSticky", false, true, 'f', nullptr, 0777},
+                      StickyCase{"AnothersFileInRootsDirectoryNotSticky", false, true, 'r', nullptr, 0777},
+                      StickyCase{"AnothersFifoInRootsStickyGroupDirectory", false, true, 'f', nullptr, 01775},
+                      StickyCase{"AnothersFileInRootsStickyGroupDirectory", false, true, 'r', nullptr, 01775},
+                      StickyCase{"AnothersLinkInRootsDirectoryNotSticky", false, true, 'l', kLinkRefused, 0777}),
     [](const ::testing::TestParamInfo<StickyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

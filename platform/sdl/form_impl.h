@@ -25,8 +25,10 @@ struct platform::Form::Impl {
   // Creates the hidden window with the form's properties: size, frame,
   // taskbar entry, icon, caption and the surface the device context draws
   // into. Returns false (with the reason on stderr) when it cannot.
-  bool HostWentAway();
   bool CreateWindow();
+  // After a failure to adopt a host window: whether it has gone meanwhile
+  // (then said so, and hostGone set).
+  bool HostWentAway();
   // Points the device context at the window's pixels: on X11 a shared-memory
   // image when the server offers one, else the window's SDL surface, or the
   // shadow surface when that is not 0x00RRGGBB.

@@ -26,6 +26,9 @@ struct platform::Form::Impl {
   // taskbar entry, icon, caption and the surface the device context draws
   // into. Returns false (with the reason on stderr) when it cannot.
   bool CreateWindow();
+  // After a failure to adopt a host window: whether it has gone meanwhile
+  // (then said so, and hostGone set).
+  bool HostWentAway();
   // Points the device context at the window's pixels: on X11 a shared-memory
   // image when the server offers one, else the window's SDL surface, or the
   // shadow surface when that is not 0x00RRGGBB.
@@ -59,6 +62,9 @@ struct platform::Form::Impl {
   // The window is another program's (Placement::Host, Placement::Desktop):
   // it is drawn in but never shown, hidden or destroyed.
   bool foreign = false;
+  // The host window went away while it was being adopted: the program ends
+  // as when it goes away later, with status 0.
+  bool hostGone = false;
   // When the window surface is not 0x00RRGGBB, drawing goes to this shadow
   // surface and presenting copies it across; otherwise null.
   SDL_Surface* shadow = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/open_display.h"
+#include "platform/sdl/x11_connection.h"
 #include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
@@ -88,6 +89,7 @@ void platform::Form::Impl::Dispatch(const SDL_Event& event) {
     return;
   }
   if (foreign && sdl::IsX11HostDestroyed(event)) {
+    sdl::ReportX11HostGone();
     form.Unload();
     return;
   }
@@ -218,8 +220,13 @@ void RunMessageLoop(Form& form) {
   Display* const display = XConnectionOf(impl.handle.window);
   TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
-    if (impl.foreign && sdl::X11HostFailed()) {
-      // The host went away before its destruction was reported.
+    if (sdl::X11ErrorSeen()) {
+      // A host that went away (before its destruction was reported) ends
+      // the program as its destruction does; any other refusal is an error.
+      if (!impl.foreign || !sdl::X11HostGone()) {
+        sdl::EndOnX11Error();
+      }
+      sdl::ReportX11HostGone();
       form.Unload();
       break;
     }
@@ -255,7 +262,7 @@ int Run(Form& form) {
   if (!impl.CreateWindow()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-    return 1;
+    return impl.hostGone ? 0 : 1;
   }
   if (form.Properties().pointerHidden) {
     SDL_ShowCursor(SDL_DISABLE);

@@ -82,6 +82,16 @@ SDL_Rect DesktopBounds() {
 
 }  // namespace
 
+// After a failure to adopt the host: whether it has gone since it was
+// found, which ends the program as its going later does (said so, status 0).
+bool platform::Form::Impl::HostWentAway() {
+  hostGone = sdl::X11HostGone();
+  if (hostGone) {
+    sdl::ReportX11HostGone();
+  }
+  return hostGone;
+}
+
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
   const bool onWayland = sdl::IsWayland();
@@ -101,8 +111,12 @@ bool platform::Form::Impl::CreateWindow() {
       sdl::ReportError("cannot draw in the window: %s", problem.c_str());
       return false;
     }
+    sdl::ExpectX11Host(id);
     window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(id));
     if (window == nullptr) {
+      if (HostWentAway()) {
+        return false;
+      }
       sdl::ReportError("cannot draw in the window: %s", SDL_GetError());
       return false;
     }
@@ -146,6 +160,10 @@ bool platform::Form::Impl::CreateWindow() {
     SetIcon(window, *properties.icon);
   }
   if (onWayland ? !AttachWaylandSurface() : !AttachSurface()) {
+    if (foreign && HostWentAway()) {
+      DestroyWindow();
+      return false;
+    }
     sdl::ReportError("cannot draw into the window: %s", SDL_GetError());
     DestroyWindow();
     return false;

@@ -87,6 +87,11 @@ bool platform::sdl::IsWayland() {
 
 bool platform::sdl::OpenDisplay() {
   HoldWaylandMessages();
+  // Before SDL connects, so that X errors are noted from its first request
+  // on, and SDL's own handler passes them on to ours and puts ours back when
+  // it closes its connection (errors about a vanished window may come as
+  // late as that).
+  NoteX11Errors();
   const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (named == nullptr || *named == '\0') {
     const std::string drivers = DesktopDrivers();

@@ -6,23 +6,14 @@
 
 #include <cstdio>
 
+#include "platform/sdl/error_report.h"
+
 namespace platform::sdl {
 
 namespace {
 
-// The host being watched, and what the error handler saw of it. The handler
-// runs on the one thread, inside an Xlib call.
+// The host being watched.
 Window watched = 0;
-bool failed = false;
-int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
-
-int TolerateHostErrors(Display* display, XErrorEvent* error) {
-  if (watched != 0 && error->resourceid == watched) {
-    failed = true;
-    return 0;
-  }
-  return previousHandler != nullptr ? previousHandler(display, error) : 0;
-}
 
 bool probeFailed = false;
 int NoteProbeError(Display*, XErrorEvent*) {
@@ -65,6 +56,8 @@ std::string X11HostProblem(std::uintptr_t id) {
   return {};
 }
 
+void ExpectX11Host(std::uintptr_t id) { watched = static_cast<Window>(id); }
+
 void WatchX11Host(SDL_Window* window, std::uintptr_t id) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -73,8 +66,6 @@ void WatchX11Host(SDL_Window* window, std::uintptr_t id) {
   }
   Display* display = info.info.x11.display;
   watched = static_cast<Window>(id);
-  failed = false;
-  previousHandler = XSetErrorHandler(TolerateHostErrors);
   // Only events that any number of clients may ask for: the host's owner
   // keeps its own (a window manager its button presses on the root).
   XSelectInput(display, watched, StructureNotifyMask | ExposureMask);
@@ -90,7 +81,11 @@ bool IsX11HostDestroyed(const SDL_Event& event) {
   return x.type == DestroyNotify && x.xdestroywindow.window == watched && watched != 0;
 }
 
-bool X11HostFailed() { return failed; }
+bool X11HostGone() { return watched != 0 && !X11HostProblem(watched).empty(); }
+
+void ReportX11HostGone() {
+  ReportError("the window 0x%lx it drew in has gone", static_cast<unsigned long>(watched));
+}
 
 std::optional<std::pair<int, int>> X11PointerOnScreen(SDL_Window* window) {
   SDL_SysWMinfo info;

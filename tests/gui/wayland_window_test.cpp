@@ -3,12 +3,14 @@
 // output's pixels, its captions, its picture (one of the program's own frames
 // to the bit) and which inputs end it; the same table as the X11 window tests
 // (support/program_cases.h). Also a fractional scale, the compositor going
-// away, the start-up failure without a message box, and which desktop the
-// window goes to when both are named.
+// away, SIGTERM, the start-up failure without a message box, and which
+// desktop the window goes to when both are named.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -317,6 +319,74 @@ TEST_P(WaylandGoesAway, SaysSoInOneLineAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
+// SIGTERM, as a session's end or xscreensaver stops a program: status 0 and
+// nothing on stderr (in the sanitize build: no leak report for what the
+// Wayland libraries leave behind at that moment).
+class WaylandSigterm : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  // As a person runs it: the sanitizers' options from the test's own
+  // environment, not the session's.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  WaylandProgram program(GetParam(), 1, {{"ASAN_OPTIONS", asan != nullptr ? asan : ""}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  // The saver's caption shows no frame times: its flames show it drawing.
+  const bool drawing = GetParam().initialCaption.empty() ? WaitUntil([&] {
+    const Image picture = program.Capture();
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
+  }, kProgramTimeout, 10ms) : program.WaitForFrames();
+  ASSERT_TRUE(drawing) << "no frame";
+  kill(program.process.Pid(), SIGTERM);
+  const auto status = program.process.WaitForExit(kProgramTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+  std::rewind(errors.get());
+  std::string said;
+  char text[4096];
+  for (std::size_t got; (got = std::fread(text, 1, sizeof text, errors.get())) > 0;) said.append(text, got);
+  EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << said;
+  EXPECT_EQ(said, "");
+}
+
+std::vector<ProgramCase> SigtermCases() {
+  std::vector<ProgramCase> cases = ProgramCases();
+  // fire-saver in a window of its own, the one way it runs on Wayland.
+  cases.push_back({"FireSaver", FIRE_SAVER_EXECUTABLE, "", FireVariant::Fire, Ending::DoubleClick, false});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandSigterm, testing::ValuesIn(SigtermCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
+// In the sanitize build, what the libraries leave is suppressed on Wayland,
+// but a leak of the program's own is still reported: Fire with one block
+// lost before its window opens ends with LeakSanitizer's report naming it,
+// and status 1.
+TEST(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
+#ifndef FIRE_SANITIZE_BUILD
+  GTEST_SKIP() << "only the sanitize build looks for leaks";
+#endif
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const ProgramCase leaking{"LeakingFire", LEAKING_FIRE_EXECUTABLE, "", FireVariant::Fire, Ending::DoubleClick, true};
+  WaylandProgram program(leaking, 1, {{"ASAN_OPTIONS", asan != nullptr ? asan : ""}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  kill(program.process.Pid(), SIGTERM);
+  const auto status = program.process.WaitForExit(kProgramTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+  std::rewind(errors.get());
+  std::string said;
+  char text[4096];
+  for (std::size_t got; (got = std::fread(text, 1, sizeof text, errors.get())) > 0;) said.append(text, got);
+  EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+  EXPECT_NE(said.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos) << said;
+  EXPECT_NE(said.find("LoseABlock"), std::string::npos) << said;
+  EXPECT_NE(said.find("256 byte(s) leaked in 1 allocation(s)"), std::string::npos) << said;
+}
 
 // Where SDL can show no message box (on Wayland it needs zenity, which the
 // test session lacks), Emberlux_'s start-up failure is one line on stderr and

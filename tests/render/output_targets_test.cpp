@@ -130,6 +130,19 @@ TEST_F(OutputTargets, FifoReaderGetsTheBytes) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"fifo"});
 }
 
+// A FIFO that no one reads is refused at once, not waited on, and the run
+// leaves nothing: the other output is not created.
+TEST_F(OutputTargets, FifoWithoutAReaderFailsAtOnce) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  ChildSetup setup;
+  setup.directory = dir_.Path();
+  const ToolResult result = RunTool(With({"--png", "new.png", "--raw-field", "fifo"}), setup, std::chrono::seconds(20));
+  ASSERT_TRUE(result.exited) << "still waiting for a reader";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "fire-render: cannot write fifo: the FIFO has no reader\n");
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"fifo"});
+}
+
 TEST_F(OutputTargets, UnixSocketListenerGetsTheBytes) {
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
@@ -234,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(Names, OwnDescriptor,
                                            OwnDescriptorCase{"ProcSelfFd1", "/proc/self/fd/1", 1},
                                            OwnDescriptorCase{"ThroughALinkedFdDirectory", "fd/1", 1},
                                            OwnDescriptorCase{"ProcSelfFd2", "/proc/self/fd/2", 2},
-                                           OwnDescriptorCase{"ThreadSelfFd1", "/proc/thread-self/fd/1", 1}),
+                                           OwnDescriptorCase{"ThreadSelfFd1", "/proc/thread-self/fd/1", 1},
+                                           OwnDescriptorCase{"DoubledSlashes", "/proc//self///fd//1", 1},
+                                           OwnDescriptorCase{"DotComponents", "/proc/./self/./fd/./2", 2},
+                                           OwnDescriptorCase{"UpAndBackAgain", "/proc/self/../self/fd/../fd/1", 1},
+                                           OwnDescriptorCase{"LinkedFdDirectoryDoubledSlash", "fd//2", 2}),
                          [](const ::testing::TestParamInfo<OwnDescriptorCase>& p) { return std::string(p.param.name); });
 
 TEST_F(OutputTargets, DeletedStandardOutputIsWrittenNotNamed) {

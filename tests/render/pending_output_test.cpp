@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,6 +101,32 @@ TEST(PendingOutput, UnnamedTemporaryIsNamedOnlyAtItsCommit) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"new", "old"}));
   EXPECT_EQ(ReadText(dir / "old"), "replaced");
   EXPECT_EQ(ReadText(dir / "new"), "created");
+}
+
+// The owner and mode come from the file that was looked at and checked,
+// through the descriptor held on it, never from whatever is at its name
+// when they are given: here another file, root's and 0600, put there after
+// the check.
+TEST(PendingOutput, OwnerAndModeComeFromTheCheckedFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file another owner";
+  const ScratchDir dir;
+  render_test::WriteText(dir / "out", "another user's");
+  ASSERT_EQ(chown((dir / "out").c_str(), 4321, 4322), 0);
+  ASSERT_EQ(chmod((dir / "out").c_str(), 0646), 0);
+  render_test::WriteText(dir / "roots", "root's");
+  ASSERT_EQ(chmod((dir / "roots").c_str(), 0600), 0);
+  PendingOutput output(ResolveTarget(dir / "out"), Temporary::Named);
+  Write(output, "new");
+  output.Finish();
+  output.Sync();
+  output.Check();
+  ASSERT_EQ(rename((dir / "roots").c_str(), (dir / "out").c_str()), 0);
+  output.GiveOwnerAndMode();
+  struct stat given {};
+  ASSERT_EQ(fstat(fileno(output.File()), &given), 0);
+  EXPECT_EQ(given.st_uid, 4321u);
+  EXPECT_EQ(given.st_gid, 4322u);
+  EXPECT_EQ(given.st_mode & 07777, 0646u);
 }
 
 }  // namespace

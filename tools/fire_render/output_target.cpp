@@ -11,6 +11,7 @@
 
 #include "tools/fire_render/printable_text.h"
 #include "tools/fire_render/render_options.h"
+#include "tools/fire_render/same_inode.h"
 
 namespace fire_render {
 namespace {
@@ -21,8 +22,6 @@ constexpr int kMaxLinks = 40;
 constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 std::string Failed(int error) { return std::strerror(error); }
-
-bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The text of the link opened as `link`, or empty with errno set.
 std::string ReadLink(int link) {
@@ -71,19 +70,40 @@ bool Untrusted(const struct stat& directory, const struct stat& entry) {
   return shared && entry.st_uid != geteuid() && entry.st_uid != directory.st_uid;
 }
 
-// The root directory, found by going up from the working directory until
-// ".." leads nowhere new, rather than by the name "/", which an emulator
-// running the tool (qemu-user with a sysroot) takes for its sysroot. By
-// name where the way up is closed.
+// Whether someone besides the running user and root may write in the
+// directory, or make themselves able to: it belongs to another user, or
+// its group or everyone may write it (whoever is in the group).
+bool OthersMayWrite(const struct stat& directory) {
+  const bool othersOwn = directory.st_uid != geteuid() && directory.st_uid != 0;
+  return othersOwn || (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A link that another user made in a directory that another user may
+// write: whoever may change the directory chose where it leads, so it is
+// not followed. The running user's and root's links are.
+bool UnsafeLink(const struct stat& directory, const struct stat& link) {
+  const bool trustedOwner = link.st_uid == geteuid() || link.st_uid == 0;
+  return !trustedOwner && OthersMayWrite(directory);
+}
+
+// `name` in the directory reached as `directory` (empty: the working
+// directory), as the user would write it.
+std::string Joined(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+// The root directory, as the kernel resolves "/" for this process (its
+// chroot, if it has one), whatever the working directory is: through
+// /proc's link to it where /proc is there, because an emulator running the
+// tool (qemu-user with a sysroot) takes the name "/" for its sysroot but
+// passes /proc on. By name where there is no /proc.
 Descriptor OpenRoot() {
-  Descriptor here(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  struct stat at {};
-  while (here && fstat(here.Get(), &at) == 0) {
-    Descriptor up(openat(here.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat above {};
-    if (!up || fstat(up.Get(), &above) != 0) break;
-    if (SameInode(at, above)) return up;
-    here = std::move(up);
+  Descriptor proc(open("/proc", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct statfs fs {};
+  if (proc && fstatfs(proc.Get(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
+    Descriptor root(openat(proc.Get(), "self/root", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (root) return root;
   }
   return Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
@@ -98,6 +118,8 @@ bool Walk(OutputTarget& target) {
     return false;
   }
   std::string rest = name;
+  // The directory reached so far as a name, to name a refused link.
+  std::string walked = name.starts_with('/') ? "/" : "";
   int links = 0;
   for (;;) {
     const auto start = rest.find_first_not_of('/');
@@ -118,6 +140,7 @@ bool Walk(OutputTarget& target) {
           target.problem = Failed(errno);
           return false;
         }
+        walked = Joined(walked, "..");
       }
       rest = after;
       continue;
@@ -157,6 +180,12 @@ bool Walk(OutputTarget& target) {
       return false;
     }
     if (S_ISLNK(s.st_mode)) {
+      // Refused where it stands: a ".." after it never undoes it.
+      if (UnsafeLink(here, s)) {
+        target.problem = Printable(Joined(walked, component)) +
+                         " is a link owned by another user in a directory they can write";
+        return false;
+      }
       if (Untrusted(here, s)) {
         target.problem = "not following a link of another user in a sticky directory that others can write";
         return false;
@@ -171,6 +200,7 @@ bool Walk(OutputTarget& target) {
         return false;
       }
       if (to.starts_with('/')) {
+        walked = "/";
         directory = OpenRoot();
         if (!directory) {
           target.problem = Failed(errno);
@@ -186,6 +216,7 @@ bool Walk(OutputTarget& target) {
         return false;
       }
       directory = std::move(entry);
+      walked = Joined(walked, component);
       rest = after;
       continue;
     }

@@ -38,10 +38,15 @@ class Descriptor {
 // The name is walked one component at a time, each looked at without
 // following it (O_PATH | O_NOFOLLOW), links read from what was opened, so
 // the directory found is the one every later step works in, whatever
-// happens to the names on the way meanwhile. In a sticky directory that
-// everyone may write, a link, FIFO or regular file owned by neither the
-// running user nor the directory's owner is refused, as the kernel's
-// protected_symlinks, protected_fifos and protected_regular rules do.
+// happens to the names on the way meanwhile. An absolute name starts at the
+// process's root. A link owned by neither the running user nor root, in a
+// directory that anyone else may write (its owner is another user, or its
+// group or everyone may write it), is refused where it stands, ".." after
+// it included: so no device, FIFO, socket or file is reached through it.
+// In a sticky directory that everyone may write, a link, FIFO or regular
+// file owned by neither the running user nor the directory's owner is
+// refused too, as the kernel's protected_symlinks, protected_fifos and
+// protected_regular rules do.
 struct OutputTarget {
   enum class Kind { OwnDescriptor, InPlace, Replace, Create };
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/fire_render/same_inode.h"
+
 namespace fire_render {
 namespace {
 
@@ -66,8 +68,6 @@ int MakeUnique(char (&name)[32], Make make) {
   return EEXIST;
 }
 
-bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // A connection to the listening Unix socket `socketFile`, opened with O_PATH:
 // connecting through /proc's link to it reaches that very socket, whatever
 // is at its name by now.
@@ -116,14 +116,25 @@ void PendingOutput::OpenInPlace() {
     fd = ConnectSocket(target_.file.Get());
   } else {
     // By name again, for writing, but only if it is still the file that was
-    // looked at: no link followed, the same inode.
-    fd = openat(target_.directory.Get(), target_.leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // looked at: no link followed, the same inode. Without waiting, so that
+    // a FIFO with no reader (or whatever is at the name by now) fails at
+    // once instead of blocking; the writes then wait as usual.
+    fd = openat(target_.directory.Get(), target_.leaf.c_str(),
+                O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == ELOOP) Changed();
+    if (fd < 0 && errno == ENXIO && S_ISFIFO(target_.existing.st_mode)) {
+      throw RenderError("cannot write " + shown_ + ": the FIFO has no reader");
+    }
     struct stat opened {};
     if (fd >= 0 && (fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != (target_.existing.st_mode & S_IFMT) ||
                     !SameInode(opened, target_.existing))) {
       close(fd);
       Changed();
+    }
+    if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      const int error = errno;
+      close(fd);
+      Fail(error);
     }
   }
   if (fd < 0) Fail(errno);
@@ -234,25 +245,56 @@ void PendingOutput::NameHidden() {
   Register();
 }
 
+void PendingOutput::Fail(const std::string& what, int error) const {
+  throw RenderError("cannot write " + shown_ + ": " + what + ": " + Reason(error));
+}
+
+void PendingOutput::GiveOwnerAndMode() {
+  if (WrittenInPlace() || ownerAndModeGiven_) return;
+  const int fd = fileno(file_);
+  struct stat ours {};
+  if (fstat(fd, &ours) != 0) Fail(errno);
+  uid_t owner = static_cast<uid_t>(-1);
+  gid_t group = static_cast<gid_t>(-1);
+  mode_t mode = NewFileMode();
+  if (target_.kind == OutputTarget::Kind::Replace) {
+    // The file that was looked at and checked, through the descriptor held
+    // on it since: never whatever is at its name by now. Only root may give
+    // a file away; anyone else keeps the group of a file of their own.
+    struct stat old {};
+    if (fstat(target_.file.Get(), &old) != 0) Fail(errno);
+    if (geteuid() == 0 || old.st_uid == geteuid()) group = old.st_gid;
+    if (geteuid() == 0) owner = old.st_uid;
+    // The permission bits only: a set-id or sticky bit is never carried
+    // to the new file.
+    mode = old.st_mode & 0777;
+  } else if (unnamed_) {
+    mode = ours.st_mode & 07777;  // 0666 less the umask already
+  }
+  const bool ownerDiffers = owner != static_cast<uid_t>(-1) && owner != ours.st_uid;
+  const bool groupDiffers = group != static_cast<gid_t>(-1) && group != ours.st_gid;
+  // Owner first: changing it may clear bits that the mode then sets. Only
+  // what differs is changed, so a file system without owners or modes takes
+  // a file that already has what it holds.
+  if ((ownerDiffers || groupDiffers) && fchown(fd, owner, group) != 0) {
+    Fail("cannot give it the owner and group of the file it replaces", errno);
+  }
+  if ((ours.st_mode & 07777) != mode && fchmod(fd, mode) != 0) {
+    Fail(target_.kind == OutputTarget::Kind::Replace ? "cannot give it the mode of the file it replaces"
+                                                     : "cannot give it the mode of a new file",
+         errno);
+  }
+  ownerAndModeGiven_ = true;
+}
+
 void PendingOutput::Commit() {
   if (WrittenInPlace()) return;
   Check();
+  GiveOwnerAndMode();
   const int directory = target_.directory.Get();
   const int fd = fileno(file_);
   const char* leaf = target_.leaf.c_str();
   if (target_.kind == OutputTarget::Kind::Replace) {
-    // The owner and mode of the file at the name now, which Check() found to
-    // be the very file looked at before the render. Owner first: changing it
-    // may clear the set-id bits the mode restores. Only root may give a file
-    // away; for anyone else the owner stays the running user.
-    struct stat now {};
-    if (fstatat(directory, leaf, &now, AT_SYMLINK_NOFOLLOW) != 0) Fail(errno);
-    if (fchown(fd, now.st_uid, now.st_gid) != 0) {
-      // Not permitted: the replacement belongs to whoever runs the tool.
-    }
-    if (fchmod(fd, now.st_mode & 07777) != 0) {
-      // A file system without modes: the replacement has the default one.
-    }
     // Named only now, so that a SIGKILL leaves a hidden name only in the
     // moment between this link and the rename.
     if (unnamed_) NameHidden();
@@ -264,9 +306,6 @@ void PendingOutput::Commit() {
       Fail(errno);
     }
   } else {
-    if (fchmod(fd, NewFileMode()) != 0) {
-      // A file system without modes: the file has the default one.
-    }
     if (renameat2(directory, temporary_.name, directory, leaf, RENAME_NOREPLACE) != 0) {
       if (errno == EEXIST) Changed();
       if (errno != EINVAL) Fail(errno);
@@ -309,6 +348,9 @@ void CommitAll(std::span<PendingOutput* const> outputs) {
   // last rename, never between two.
   const TerminatingSignalsHeld held;
   for (PendingOutput* output : outputs) output->Check();
+  // Every owner and mode before the first rename, so that one that cannot
+  // be given replaces no file at all.
+  for (PendingOutput* output : outputs) output->GiveOwnerAndMode();
   std::string written;
   for (PendingOutput* output : outputs) {
     try {

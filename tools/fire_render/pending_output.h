@@ -28,8 +28,9 @@ struct NamedTemporary {
 // file is written to an unnamed temporary file in the final target's
 // directory (O_TMPFILE) and put in place only when every output is complete:
 // a new file is linked straight under its name, a replaced one is given a
-// hidden name right before it is renamed onto the target, with the owner and
-// mode of the very file it replaces. Where the file system has no unnamed
+// hidden name right before it is renamed onto the target, with the owner,
+// group and permission bits (never a set-id or sticky bit) of the very file
+// that was looked at and checked, read through the descriptor held on it. Where the file system has no unnamed
 // files, the temporary file is named from the start and removed on failure
 // or by RemovePendingTemporaries(). Until Commit() the target is untouched;
 // destroying an uncommitted output leaves nothing.
@@ -60,12 +61,17 @@ class PendingOutput {
   // Checks that the target is still what it was found to be: the same file
   // if it is replaced, nothing if it is created.
   void Check() const;
+  // Gives the temporary file the owner, group and mode it will have under
+  // its name (a replaced file's, or a new file's); once, before the first
+  // commit. Throws RenderError if the system refuses either.
+  void GiveOwnerAndMode();
   // Puts the synced temporary file in place of the target. Call with the
   // terminating signals held.
   void Commit();
 
  private:
   [[noreturn]] void Fail(int error) const;
+  [[noreturn]] void Fail(const std::string& what, int error) const;
   [[noreturn]] void Changed() const;
   void OpenInPlace();
   void OpenTemporary(Temporary temporary);
@@ -80,6 +86,7 @@ class PendingOutput {
   NamedTemporary temporary_;
   bool registered_ = false;
   bool committed_ = false;
+  bool ownerAndModeGiven_ = false;
 };
 
 // Finishes every output, syncs every regular one, then, with the

@@ -27,9 +27,9 @@ std::string UsageText() {
          "\n"
          "Pixels no frame writes (the top row, the two bottom rows, the left and right columns) stay black.\n"
          "Regular files appear complete or not at all: every one is replaced atomically, keeping its mode,\n"
-         "after all outputs are written. Links are followed, but not another user's in a sticky directory\n"
-         "such as /tmp. Devices, FIFOs, sockets and the tool's own descriptors (/dev/stdout) are written\n"
-         "in place.\n"
+         "after all outputs are written. Links are followed, but not another user's where others may write\n"
+         "(another user's directory, one its group or everyone may write, /tmp). Devices, FIFOs, sockets\n"
+         "and the tool's own descriptors (/dev/stdout) are written in place; a FIFO with no reader fails.\n"
          "Exit status: 0 on success, 1 if an output (or this text) cannot be written, 2 on bad usage.\n";
 }
 

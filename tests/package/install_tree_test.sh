@@ -45,8 +45,10 @@ for metainfo in "$prefix"/share/metainfo/*.metainfo.xml; do
   id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo")
   [ "$(basename "$metainfo" .metainfo.xml)" = "$id" ] ||
     { echo "$metainfo: its name is not its component id '$id'" >&2; status=1; }
-  report=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1) ||
-    { echo "$report" >&2; echo "$metainfo: appstreamcli validate --pedantic fails" >&2; status=1; }
+  # Clean: not even an informational or pedantic note, which do not change
+  # appstreamcli's exit status.
+  report=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1) && ! grep -q '^[EWIP]: ' <<<"$report" ||
+    { echo "$report" >&2; echo "$metainfo: appstreamcli validate --pedantic is not clean" >&2; status=1; }
   report=$(appstream-util validate-relax --nonet "$metainfo" 2>&1) ||
     { echo "$report" >&2; echo "$metainfo: appstream-util validate-relax fails" >&2; status=1; }
   launched=$(sed -n 's|^ *<launchable type="desktop-id">\(.*\)</launchable>$|\1|p' "$metainfo" | LC_ALL=C sort)

@@ -26,8 +26,7 @@ status=0
 # Every tag is shown; errors and warnings fail.
 # (Its temporary files go to the work folder: lintian leaves some behind.)
 for file in "${files[@]}"; do
-  TMPDIR=$work lintian --info --display-info --display-experimental --pedantic --show-overrides \
-    --fail-on error,warning "$file" \
+  TMPDIR=$work lintian --info --display-info --display-experimental --pedantic --fail-on error,warning "$file" \
     >"$work/lintian" 2>&1 || status=1
   grep -v '^running with root privileges' "$work/lintian" || true
   echo "deb_lint_test: lintian --pedantic $(basename "$file"): $(grep -c '^[EW]: ' "$work/lintian" || true) errors and" \
@@ -40,6 +39,10 @@ for file in "${files[@]}"; do
   root=$work/root/$(basename "$file")
   mkdir -p "$root"
   dpkg-deb --extract "$file" "$root"
+  # What the package tells lintian to overlook (each line says why above it).
+  for overrides in "$root"/usr/share/lintian/overrides/*; do
+    [ -f "$overrides" ] && grep -v '^#' "$overrides" | sed "s|^|deb_lint_test: $(basename "$file") overrides |"
+  done
   while IFS= read -r -d '' file; do
     [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] && elves+=("$file")
   done < <(find "$root" -path "$root/usr/lib/debug" -prune -o -type f -print0 | LC_ALL=C sort -z)

@@ -14,9 +14,11 @@
 # temporary directory; the root's processes run in their own mount and PID
 # namespaces with their own /proc, and its /dev holds the nodes mmdebstrap
 # made.
+# As a user it builds on this machine instead, with its own packages (which
+# dpkg-checkbuilddeps must find complete), and says so: the same two builds
+# and comparison, but no check that the Build-Depends are all it takes.
 set -euo pipefail
 [ $# -ge 2 ] && [ -d "$1" ] && [ -d "$2" ] || { echo "usage: $0 SOURCE_DIR OUTDIR [JOBS]" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (mmdebstrap and chroot)" >&2; exit 2; }
 source=$(realpath "$1")
 out=$(realpath "$2")
 jobs=${3:-$(nproc)}
@@ -31,18 +33,32 @@ root=$work/root
 . "$(dirname "$0")/debian_root.sh"
 quiet() { "$@" >"$work/command.log" 2>&1 || { tail -n 40 "$work/command.log" >&2; fail "$*"; }; }
 
-step "mmdebstrap bookworm (buildd) from $mirror"
-quiet unshare --mount --propagation private mmdebstrap --mode=root --variant=buildd bookworm "$root" "$mirror"
-
-# Runs a command inside the root as USER (root or builder), with a clean
-# environment.
-in_root() {
-  local user=$1
-  shift
-  unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
-    chroot --userspec="$user:$user" "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/nonexistent LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-}
+# Where the build sees the root's folders: inside it, or (as a user) here.
+inside=""
+if [ "$(id -u)" -eq 0 ]; then
+  step "mmdebstrap bookworm (buildd) from $mirror"
+  quiet unshare --mount --propagation private mmdebstrap --mode=root --variant=buildd bookworm "$root" "$mirror"
+  # Runs a command inside the root as USER (root or builder), with a clean
+  # environment.
+  in_root() {
+    local user=$1
+    shift
+    unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" \
+      chroot --userspec="$user:$user" "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+      HOME=/nonexistent LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+  }
+else
+  step "NOTE: not root, so no clean Debian 12 root: building with this machine's packages in $work"
+  mkdir "$root"
+  inside=$root
+  # The same, on this machine, as this user; root's steps are left out.
+  in_root() {
+    local user=$1
+    shift
+    [ "$user" = root ] && return 0
+    /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LANG=C.UTF-8 "$@"
+  }
+fi
 
 # The sources as a maintainer unpacks them: the upstream tarball and, in its
 # tree, debian/ (what git tracks there and new files it does not ignore).
@@ -65,15 +81,17 @@ second=/build/a/second/place/for/the/same/sources
 unpack "$first"
 unpack "$second"
 
-step "apt-get build-dep (the Build-Depends and nothing else), dpkg-checkbuilddeps"
+step "apt-get build-dep (the Build-Depends and nothing else${inside:+: not as a user}), dpkg-checkbuilddeps"
 quiet in_root root apt-get update
 quiet in_root root apt-get build-dep -y --no-install-recommends "$first/$package-$upstream"
-in_root builder sh -c "cd $first/$package-$upstream && dpkg-checkbuilddeps" || fail "dpkg-checkbuilddeps"
-in_root root dpkg-query -W -f '${binary:Package} ${Version}\n' >"$out/build-root-packages.txt"
-echo "  $(wc -l <"$out/build-root-packages.txt") packages in the build root"
+in_root builder sh -c "cd $inside$first/$package-$upstream && dpkg-checkbuilddeps" || fail "dpkg-checkbuilddeps"
+if [ "$(id -u)" -eq 0 ]; then
+  in_root root dpkg-query -W -f '${binary:Package} ${Version}\n' >"$out/build-root-packages.txt"
+  echo "  $(wc -l <"$out/build-root-packages.txt") packages in the build root"
+fi
 
 build() {  # build DIR: dpkg-buildpackage in DIR's tree, as the builder
-  in_root builder sh -c "cd $1/$package-$upstream && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc" \
+  in_root builder sh -c "cd $inside$1/$package-$upstream && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc" \
     >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; fail "dpkg-buildpackage in $1"; }
 }
 step "dpkg-buildpackage in $first"
@@ -93,4 +111,4 @@ done
 [ $status -eq 0 ] || fail "the two builds differ"
 cp "$root$first"/*.deb "$root$first"/*.dsc "$root$first"/*.changes "$root$first"/*.buildinfo \
   "$root$first"/*.tar.* "$out/"
-step "passed: built in a clean root from two source paths, byte-identical"
+step "passed: built ${inside:+on this machine (not in a clean root) }from two source paths, byte-identical"

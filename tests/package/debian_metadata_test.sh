@@ -12,7 +12,8 @@ status=0
 fail() { echo "debian_metadata_test: $*" >&2; status=1; }
 field() { sed -n "s/^$1: *//p" "$source/debian/control" | head -n 1; }
 
-debian_version=$(cd "$source" && dpkg-parsechangelog -S Version)
+# The newest entry's version: the first line's "(VERSION)".
+debian_version=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$source/debian/changelog")
 [ "${debian_version%-*}" = "$version" ] ||
   fail "debian/changelog is at $debian_version, CMake's project() at $version"
 release=$(sed -n 's|^ *<release version="\([^"]*\)".*|\1|p' "$metainfo" | head -n 1)

@@ -37,11 +37,7 @@ trap cleanup EXIT
 step() { echo "deb_install_test: $* ($((SECONDS - started)) s)"; }
 fail() { echo "deb_install_test: FAILED: $*" >&2; exit 1; }
 
-# The machine's own Debian mirror (deb822 or one-line sources).
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-  sed -n -e 's|^URIs:[[:space:]]*\(http[^ ]*/debian\)/*$|\1|p' -e 's|^deb[[:space:]]\+\(http[^ ]*/debian\)/*[[:space:]].*|\1|p' |
-  head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
+. "$(dirname "$0")/debian_root.sh"
 
 step "debootstrap bookworm (minbase) from $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||

@@ -86,7 +86,7 @@ TEST_F(MakeIcons, BadRequestsFailWithoutWritingAFile) {
       {"fire-png", "-32", output.string()},
       {"fire-png", "32px", output.string()},
       {"fire-png", "1024", output.string()},
-      {"fire-png", "30", output.string()},
+      {"fire-png", "14", output.string()},
       {"fire-png", "514", output.string()},
       {"fire-png", "32", (directory_ / "no such directory" / "out.png").string()},
   };

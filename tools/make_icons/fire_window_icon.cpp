@@ -16,4 +16,16 @@ IconImage FireWindowIcon() {
   return image;
 }
 
+IconImage FireIconAt(int size) {
+  const fire::FireIconPicture flame = fire::DrawFireIcon(size);
+  IconImage image;
+  image.width = flame.size;
+  image.height = flame.size;
+  image.bitCount = 8;
+  image.palette.assign(flame.palette.begin(), flame.palette.end());
+  image.indices = flame.indices;
+  image.transparent = flame.transparent;
+  return image;
+}
+
 }  // namespace make_icons

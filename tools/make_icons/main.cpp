@@ -2,10 +2,9 @@
 //   make_icons fire OUTPUT.ico       Fire.exe's icon, its window's 256-colour image
 //   make_icons emberlux OUTPUT.ico   Emberlux_.exe's generic program icon
 //   make_icons fire-png SIZE OUTPUT.png
-//                                    Fire's image as a SIZE x SIZE RGBA PNG, for the
-//                                    icon theme: SIZE an even number from 32 to 512,
-//                                    each pixel repeated as often as fits (no
-//                                    smoothing), centred on a transparent square
+//                                    Fire's flame drawn for SIZE x SIZE pixels as an
+//                                    RGBA PNG, for the icon theme: SIZE an even
+//                                    number from 16 to 512
 
 #include <cstdio>
 #include <exception>
@@ -16,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fire/fire_icon.h"
 #include "tools/make_icons/fire_window_icon.h"
 #include "tools/make_icons/ico_file.h"
 #include "tools/make_icons/png_file.h"
@@ -51,7 +51,6 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_
 
 // make_icons fire-png SIZE OUTPUT.png
 int WriteFirePng(const std::string& size, const char* output) {
-  const make_icons::IconImage image = make_icons::FireWindowIcon();
   int side = 0;
   std::size_t used = 0;
   try {
@@ -59,13 +58,13 @@ int WriteFirePng(const std::string& size, const char* output) {
   } catch (const std::exception&) {
     used = 0;
   }
-  const int largest = 16 * image.width;
-  if (used != size.size() || side < image.width || side > largest || side % 2 != 0) {
-    std::cerr << "make_icons: size '" << size << "' is not an even number from " << image.width << " to " << largest
-              << "\n";
+  if (used != size.size() || side < fire::kSmallestIconSize || side > fire::kLargestIconSize || side % 2 != 0) {
+    std::cerr << "make_icons: size '" << size << "' is not an even number from " << fire::kSmallestIconSize
+              << " to " << fire::kLargestIconSize << "\n";
     return 2;
   }
-  const std::vector<std::uint8_t> png = make_icons::EncodePng(side, side, make_icons::IconRgba(image, side));
+  const std::vector<std::uint8_t> png =
+      make_icons::EncodePng(side, side, make_icons::IconRgba(make_icons::FireIconAt(side), side));
   if (png.empty()) {
     std::cerr << "make_icons: libpng could not encode the " << side << " x " << side << " icon\n";
     return 1;

@@ -16,7 +16,7 @@ fonts=$(mktemp -d "${TMPDIR:-/tmp}/fire-fonts-XXXXXX")
 trap 'rm -rf "$fonts"' EXIT
 chmod 755 "$fonts"  # the browser may run as another account
 (cd "$fonts" && apt-get download -qq "${packages[@]}" 2>/dev/null) || {
-  echo "with_fonts.sh: could not download ${packages[*]} (apt-get download)" >&2
+  echo "with_fonts.sh: could not download ${packages[*]} with apt-get download (are the package lists there? apt-get update)" >&2
   exit 1
 }
 for deb in "$fonts"/*.deb; do dpkg-deb -x "$deb" "$fonts/root"; rm "$deb"; done

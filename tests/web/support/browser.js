@@ -300,9 +300,7 @@ async function barShowing(page, text) {
 }
 
 module.exports = {
-  barShowing,
   captionAgainstText,
-  differingPixels,
   screenAgainstCanvas,
   kSeed,
   launch,

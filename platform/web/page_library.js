@@ -9,6 +9,8 @@
 // follows it.
 
 mergeInto(LibraryManager.library, {
+  // The program starts once the page's fonts have loaded (see waitForFonts).
+  $firePage__postset: 'firePage.waitForFonts();',
   $firePage: {
     frame: null,
     caption: null,
@@ -152,6 +154,16 @@ mergeInto(LibraryManager.library, {
       }
       page.captionImages.set(text, image);
       return image;
+    },
+
+    // Holds the program's start until every font the page's style declares
+    // (the captions' own) has loaded or failed: a caption drawn before then
+    // would be drawn in another font, and stay so.
+    waitForFonts: function() {
+      if (typeof document === 'undefined' || !document.fonts) return;
+      addRunDependency('fire-page-fonts');
+      var started = function() { removeRunDependency('fire-page-fonts'); };
+      Promise.all(Array.from(document.fonts, function(face) { return face.load(); })).then(started, started);
     },
 
     showEnded: function() {

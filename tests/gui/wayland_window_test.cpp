@@ -27,10 +27,22 @@
 #include "support/window_checks.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
+#include "tests/test_account.h"
 
 namespace {
 
 using namespace gui_test;
+
+// Run as root, every test here needs the unprivileged account that sway runs
+// as: without it each is skipped, saying why.
+class NeedsSway : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  }
+};
+template <typename Case>
+class NeedsSwayWithParam : public NeedsSway, public testing::WithParamInterface<Case> {};
 
 constexpr int kClientWidth = 494;  // points: 7410 x 5520 twips at 96 dpi
 constexpr int kClientHeight = 368;
@@ -93,7 +105,7 @@ std::string ScaledName(const testing::TestParamInfo<ScaledCase>& info) {
   return std::string(info.param.program.name) + "Scale" + std::to_string(info.param.scale);
 }
 
-class WaylandWindow : public testing::TestWithParam<ScaledCase> {};
+class WaylandWindow : public NeedsSwayWithParam<ScaledCase> {};
 
 TEST_P(WaylandWindow, CaptionReadsItsStartCaptionUntilTheFirstFrameThenOnlyDigits) {
   WaylandProgram program(GetParam().program, GetParam().scale);
@@ -156,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases(
 // that large (a larger source than the buffer is a protocol error), and it
 // draws on. The compositor resamples the picture, so its pixels are not
 // compared.
-class WaylandFractionalScale : public testing::TestWithParam<ProgramCase> {};
+class WaylandFractionalScale : public NeedsSwayWithParam<ProgramCase> {};
 
 TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
@@ -201,7 +213,7 @@ struct InputCase {
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
-class WaylandInput : public testing::TestWithParam<std::tuple<ScaledCase, InputCase>> {};
+class WaylandInput : public NeedsSwayWithParam<std::tuple<ScaledCase, InputCase>> {};
 
 bool Ends(const ProgramCase& program, Input input) {
   switch (input) {
@@ -266,7 +278,7 @@ struct DriverCase {
 
 void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
 
-class DriverChoice : public testing::TestWithParam<std::tuple<ProgramCase, DriverCase>> {};
+class DriverChoice : public NeedsSwayWithParam<std::tuple<ProgramCase, DriverCase>> {};
 
 TEST_P(DriverChoice, BothDesktopsSetTheWindowGoesWhereItShould) {
   const auto& [program, driver] = GetParam();
@@ -297,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, DriverChoice,
 
 // As on X11: a program whose compositor goes away says so in one line and
 // ends with status 1.
-class WaylandGoesAway : public testing::TestWithParam<ProgramCase> {};
+class WaylandGoesAway : public NeedsSwayWithParam<ProgramCase> {};
 
 TEST_P(WaylandGoesAway, SaysSoInOneLineAndEndsWithStatusOne) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
@@ -391,7 +403,9 @@ TEST(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
 // Where SDL can show no message box (on Wayland it needs zenity, which the
 // test session lacks), Emberlux_'s start-up failure is one line on stderr and
 // the program ends as after the box.
-TEST(WaylandStartupFailure, WithoutAMessageBoxTheMessageGoesToStderr) {
+class WaylandStartupFailure : public NeedsSway {};
+
+TEST_F(WaylandStartupFailure, WithoutAMessageBoxTheMessageGoesToStderr) {
   SwaySession session;
   std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
   ASSERT_NE(errors, nullptr);

@@ -6,13 +6,21 @@
 # host name (autopkgtest-virt-unshare); nothing is installed on this
 # machine. Every test must pass.
 #   tests/package/autopkgtest_test.sh FILE.changes
-# Needs root and the network. The user namespace maps root and a range of
+# Needs root and the network; exits 77 (skipped) where no private mount
+# namespace can be made. The user namespace maps root and a range of
 # ids that this test names in its own mount namespace (the machine's
 # /etc/subuid and /etc/subgid are left as they are); everything else is in a
 # temporary directory.
 set -euo pipefail
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 FILE.changes" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (mmdebstrap and the id ranges of the user namespace)" >&2; exit 2; }
+# Its roots need mount and PID namespaces of their own, which a chroot whose
+# root is no mount point, or a container, may not give: then the test is
+# skipped (exit status 77), saying why.
+if ! refused=$(unshare --mount --pid --fork --kill-child true 2>&1); then
+  echo "autopkgtest_test: skipped: no private mount namespace here: $refused" >&2
+  exit 77
+fi
 changes=$(realpath "$1")
 started=$SECONDS
 step() { echo "autopkgtest_test: $* ($((SECONDS - started)) s)"; }

@@ -19,6 +19,13 @@ set -euo pipefail
 deb=$(realpath "$1")
 package=$(dpkg-deb --field "$deb" Package)
 started=$SECONDS
+# The root's processes need mount and PID namespaces of their own, which a
+# chroot whose root is no mount point, or a container, may not give: then
+# the test is skipped (exit status 77), saying why.
+if ! refused=$(unshare --mount --pid --fork --kill-child true 2>&1); then
+  echo "deb_install_test: skipped: no private mount namespace here: $refused" >&2
+  exit 77
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fire-deb-test.XXXXXX")
 root=$work/root

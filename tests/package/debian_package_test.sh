@@ -33,9 +33,19 @@ root=$work/root
 . "$(dirname "$0")/debian_root.sh"
 quiet() { "$@" >"$work/command.log" 2>&1 || { tail -n 40 "$work/command.log" >&2; fail "$*"; }; }
 
-# Where the build sees the root's folders: inside it, or (as a user) here.
+# Where the build sees the root's folders: inside it, or (as a user, or
+# where the kernel gives no private mount namespace: a chroot whose root is
+# no mount point, a container) here.
 inside=""
+clean=""
 if [ "$(id -u)" -eq 0 ]; then
+  if refused=$(unshare --mount --pid --fork --kill-child true 2>&1); then
+    clean=yes
+  else
+    step "NOTE: no private mount namespace here ($refused)"
+  fi
+fi
+if [ -n "$clean" ]; then
   step "mmdebstrap bookworm (buildd) from $mirror"
   quiet unshare --mount --propagation private mmdebstrap --mode=root --variant=buildd bookworm "$root" "$mirror"
   # Runs a command inside the root as USER (root or builder), with a clean
@@ -48,7 +58,7 @@ if [ "$(id -u)" -eq 0 ]; then
       HOME=/nonexistent LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
   }
 else
-  step "NOTE: not root, so no clean Debian 12 root: building with this machine's packages in $work"
+  step "NOTE: no clean Debian 12 root (it needs root and a private mount namespace): building with this machine's packages in $work"
   mkdir "$root"
   inside=$root
   # The same, on this machine, as this user; root's steps are left out.
@@ -85,7 +95,7 @@ step "apt-get build-dep (the Build-Depends and nothing else${inside:+: not as a 
 quiet in_root root apt-get update
 quiet in_root root apt-get build-dep -y --no-install-recommends "$first/$package-$upstream"
 in_root builder sh -c "cd $inside$first/$package-$upstream && dpkg-checkbuilddeps" || fail "dpkg-checkbuilddeps"
-if [ "$(id -u)" -eq 0 ]; then
+if [ -n "$clean" ]; then
   in_root root dpkg-query -W -f '${binary:Package} ${Version}\n' >"$out/build-root-packages.txt"
   echo "  $(wc -l <"$out/build-root-packages.txt") packages in the build root"
 fi

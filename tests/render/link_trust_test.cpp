@@ -5,7 +5,7 @@
 // its owner, and what such a link may lead to (a device, a FIFO, a file, a
 // directory with ".." after the link). The links are made by root and
 // given to their owner with lchown; the other user is the unprivileged
-// account fire-tests, and a second one, nobody, where fire-tests itself
+// account (fire-tests, tests/test_account.h), and a second one, nobody, where fire-tests itself
 // runs the tool.
 
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_account.h"
 #include "tool_runner.h"
 
 namespace {
@@ -44,9 +45,11 @@ class Links : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: root's links against another user's";
-    for (const auto& [who, name] : {std::pair{Who::Attacker, "fire-tests"}, std::pair{Who::Nobody, "nobody"}}) {
+    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string attacker = test_account::Name();
+    for (const auto& [who, name] : {std::pair{Who::Attacker, attacker.c_str()}, std::pair{Who::Nobody, "nobody"}}) {
       const passwd* account = getpwnam(name);
-      if (account == nullptr) GTEST_SKIP() << "no account " << name << " (scripts/test makes fire-tests)";
+      if (account == nullptr) GTEST_SKIP() << "no account " << name;
       (who == Who::Attacker ? attacker_ : nobody_) = {account->pw_uid, account->pw_gid};
     }
     ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);

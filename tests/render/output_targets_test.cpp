@@ -392,13 +392,19 @@ TEST_F(OutputTargets, NewFileNamedThroughABindMountIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
   std::filesystem::create_directory(dir_ / "orig");
   std::filesystem::create_directory(dir_ / "bind");
-  const ToolResult result = render_test::RunToolUnder(
-      {"unshare", "--mount", "--propagation", "private", "sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
-       dir_ / "orig", dir_ / "bind"},
-      With({"--png", dir_ / "orig/n.x", "--raw-pixels", dir_ / "bind/n.x"}));
-  if (result.exited && result.status != 2 && result.err.find("mount") != std::string::npos) {
-    GTEST_SKIP() << "no private mount namespace here: " << result.err;
+  const std::vector<std::string> bound = {"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                          "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
+                                          dir_ / "orig", dir_ / "bind"};
+  // Where the kernel refuses the namespace or the mount (a chroot whose
+  // root is no mount point, a container), the same wrapper around a tool
+  // that does nothing fails: nothing to test here.
+  std::vector<std::string> probe = bound;
+  probe.insert(probe.end(), {"true"});
+  if (const ToolResult refused = render_test::RunToolUnder(probe, {"--version"}); !refused.exited || refused.status != 0) {
+    GTEST_SKIP() << "no private mount namespace with a bind mount here: " << refused.err;
   }
+  const ToolResult result =
+      render_test::RunToolUnder(bound, With({"--png", dir_ / "orig/n.x", "--raw-pixels", dir_ / "bind/n.x"}));
   ASSERT_TRUE(result.exited);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "fire-render: the file '" + (dir_ / "bind/n.x") + "' is given for two outputs (also as '" +

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_account.h"
 #include "tool_runner.h"
 
 namespace {
@@ -34,8 +35,8 @@ class ReplacedOwner : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: only root gives a file away";
-    const passwd* account = getpwnam("fire-tests");
-    if (account == nullptr) GTEST_SKIP() << "no account fire-tests (scripts/test makes it)";
+    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const passwd* account = getpwnam(test_account::Name().c_str());
     uid_ = account->pw_uid;
     gid_ = account->pw_gid;
   }

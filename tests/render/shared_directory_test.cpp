@@ -1,6 +1,6 @@
 // Root running the tool on names in a directory that another user can
 // write. The other user, the attacker, is a process running as the
-// unprivileged account fire-tests; it may change its names at any moment,
+// unprivileged account (fire-tests, tests/test_account.h); it may change its names at any moment,
 // but must never get a file of root's written, replaced, or made its own.
 // Where the tool waits to connect to a socket whose queue is full (a gate
 // the test opens), the attacker changes its names while the tool waits
@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_account.h"
 #include "tool_runner.h"
 
 namespace {
@@ -39,7 +40,6 @@ using render_test::ScratchDir;
 using render_test::ToolResult;
 using render_test::WriteText;
 
-constexpr const char* kAttacker = "fire-tests";
 
 // Under qemu-user a forked child of the tests never runs on, and /proc shows
 // the emulator's system calls rather than the tool's.
@@ -117,8 +117,8 @@ class SharedDirectory : public ::testing::Test {
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root: these are root's files against another user";
     if (render_test::ToolIsEmulated()) GTEST_SKIP() << kEmulated;
-    const passwd* account = getpwnam(kAttacker);
-    if (account == nullptr) GTEST_SKIP() << "no account " << kAttacker << " (scripts/test makes it)";
+    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const passwd* account = getpwnam(test_account::Name().c_str());
     uid_ = account->pw_uid;
     gid_ = account->pw_gid;
     ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);

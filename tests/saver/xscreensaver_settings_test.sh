@@ -12,7 +12,7 @@ set -euo pipefail
 saver=$1
 xml=$2
 driver=$3
-account=fire-tests
+account=${FIRE_TEST_ACCOUNT:-fire-tests}
 config=/usr/share/xscreensaver/config
 
 skip() { echo "skipped: $*"; exit 77; }
@@ -25,7 +25,7 @@ done
 [ -d "$config" ] || skip "$config, where the settings program reads, is missing (package xscreensaver-data)"
 
 if [ "$(id -u)" -eq 0 ]; then
-  id "$account" >/dev/null 2>&1 || skip "running as root without the account $account (scripts/test makes it)"
+  id "$account" >/dev/null 2>&1 || skip "running as root without the account $account (scripts/install-deps --tests makes it)"
   unshare --mount --propagation private true 2>/dev/null || skip "no mount namespace of the test's own here"
   namespace=(unshare --mount --propagation private)
   as_user=(setpriv "--reuid=$account" "--regid=$account" --init-groups)

@@ -2,7 +2,7 @@
 // configured to run only fire-saver, activated, shows Fire's frames at the
 // screen's size; deactivated, it stops fire-saver. xscreensaver refuses to
 // start display programs as root, so when the test runs as root the daemon
-// runs as the unprivileged account fire-tests (scripts/test makes it).
+// runs as the unprivileged account (fire-tests; see tests/test_account.h).
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "support/screen_frames.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
+#include "tests/test_account.h"
 // After the support headers: Xlib defines Status as a macro.
 #include <X11/Xlib.h>
 
@@ -33,7 +34,6 @@ using namespace gui_test;
 namespace fs = std::filesystem;
 
 constexpr auto kTimeout = std::chrono::seconds(20);
-constexpr const char* kAccount = "fire-tests";
 
 bool OnPath(const std::string& program) {
   for (const char* directory : {"/usr/bin", "/bin", "/usr/local/bin"}) {
@@ -82,7 +82,7 @@ class DaemonHome {
 
   void GiveToAccount(const fs::path& owned) const {
     if (account_ != nullptr && chown(owned.c_str(), account_->pw_uid, account_->pw_gid) != 0) {
-      throw std::runtime_error("cannot give " + owned.string() + " to " + kAccount);
+      throw std::runtime_error("cannot give " + owned.string() + " to " + test_account::Name());
     }
   }
   std::string Log() const {
@@ -136,12 +136,8 @@ class XScreenSaver : public testing::Test {
     if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command")) {
       GTEST_SKIP() << "xscreensaver is not installed (scripts/install-deps --tests)";
     }
-    if (geteuid() == 0) {
-      account_ = getpwnam(kAccount);
-      if (account_ == nullptr) {
-        GTEST_SKIP() << "running as root without the account " << kAccount << " (scripts/test makes it)";
-      }
-    }
+    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    if (geteuid() == 0) account_ = getpwnam(test_account::Name().c_str());
     server_ = std::make_unique<XvfbServer>("640x480x24");
     display_ = std::make_unique<XDisplay>(server_->Display());
     home_ = std::make_unique<DaemonHome>(account_);
@@ -150,12 +146,14 @@ class XScreenSaver : public testing::Test {
     saver_ = home_->Path() / "fire-saver";
     fs::copy_file(FIRE_SAVER_EXECUTABLE, saver_);
     if (account_ != nullptr && chown(saver_.c_str(), account_->pw_uid, account_->pw_gid) != 0) {
-      FAIL() << "cannot give " << saver_ << " to " << kAccount;
+      FAIL() << "cannot give " << saver_ << " to " << test_account::Name();
     }
     home_->WriteSettings(saver_.string() + " --root");
   }
 
   void TearDown() override {
+    // A test skipped in SetUp has no server, and started nothing.
+    if (server_ == nullptr) return;
     if (daemon_.Started() && daemon_.IsRunning()) {
       RunCommand(AsDaemonUser({"xscreensaver-command", "-exit"}), {}, kTimeout);
       daemon_.WaitForExit(kTimeout);
@@ -169,7 +167,8 @@ class XScreenSaver : public testing::Test {
   std::vector<std::string> AsDaemonUser(const std::vector<std::string>& command) const {
     std::vector<std::string> argv;
     if (account_ != nullptr) {
-      argv = {"setpriv", std::string("--reuid=") + kAccount, std::string("--regid=") + kAccount, "--init-groups"};
+      argv = {"setpriv", std::string("--reuid=") + test_account::Name(), std::string("--regid=") + test_account::Name(),
+              "--init-groups"};
     }
     const fs::path& home = home_->Path();
     for (const std::string& part :

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "support/poll.h"
+#include "tests/test_account.h"
 
 namespace gui_test {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kOutputWidth = 1024;
 constexpr int kOutputHeight = 768;
 constexpr auto kClientTimeout = std::chrono::seconds(10);
-constexpr const char* kUnprivilegedUser = "fire-tests";
 
 // A pipe whose read end this process keeps (non-blocking) and whose write end
 // a child gets as its stdout.
@@ -64,12 +64,8 @@ std::optional<passwd> Unprivileged() {
   if (geteuid() != 0) {
     return std::nullopt;
   }
-  passwd* user = getpwnam(kUnprivilegedUser);
-  if (user == nullptr) {
-    throw std::runtime_error(std::string("the tests run as root and need the account ") + kUnprivilegedUser +
-                             " (scripts/test makes it)");
-  }
-  return *user;
+  if (const std::string missing = test_account::Missing(); !missing.empty()) throw std::runtime_error(missing);
+  return *getpwnam(test_account::Name().c_str());
 }
 
 // The first container of `pid` in sway's tree below `node`.
@@ -140,14 +136,13 @@ SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout) : scal
   if (user) {
     for (const auto& path : {folder_, run, config}) {
       if (chown(path.c_str(), user->pw_uid, user->pw_gid) != 0) {
-        throw std::runtime_error("cannot give " + path.string() + " to " + kUnprivilegedUser);
+        throw std::runtime_error("cannot give " + path.string() + " to " + test_account::Name());
       }
     }
   }
   std::vector<std::string> command;
   if (user) {
-    command = {"setpriv", std::string("--reuid=") + kUnprivilegedUser, std::string("--regid=") + kUnprivilegedUser,
-               "--init-groups"};
+    command = {"setpriv", "--reuid=" + test_account::Name(), "--regid=" + test_account::Name(), "--init-groups"};
   }
   const std::vector<std::string> environment = {
       "env", "-i", "HOME=" + folder_.string(), "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + run.string(),

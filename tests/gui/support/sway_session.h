@@ -3,8 +3,9 @@
 // A Wayland compositor of its own for one test: headless sway (pixman
 // renderer) with one 1024 x 768 output at a given scale, windows floating at
 // their own size. Compositors refuse to run as root, so under root sway runs
-// as the unprivileged account fire-tests; its clients (the program, grim,
-// swaymsg, the pointer) connect to its socket as the test's own user.
+// as the unprivileged account (tests/test_account.h); its clients (the
+// program, grim, swaymsg, the pointer) connect to its socket as the test's
+// own user.
 
 #include <sys/types.h>
 

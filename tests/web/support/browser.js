@@ -112,7 +112,8 @@ function instruments(options) {
 // dconf's cache and the like go there, not into the user's home), removed
 // when the session closes. It talks to Puppeteer over a pipe, so it ends
 // when the test's Node process does, however that ends.
-async function launch() {
+// `env` adds to the browser's environment.
+async function launch({env = {}} = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'fire-web-home-'));
   const userDataDir = path.join(home, 'profile');
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -134,6 +135,7 @@ async function launch() {
         XDG_CONFIG_HOME: path.join(home, '.config'),
         XDG_CACHE_HOME: path.join(home, '.cache'),
         XDG_DATA_HOME: path.join(home, '.local', 'share'),
+        ...env,
       },
     });
   } catch (error) {
@@ -265,27 +267,36 @@ async function screenAgainstCanvas(page) {
 
 // The caption as a person sees it: its accessible name, and how its bar on
 // the screen compares with the same bar showing that name as the page's own
-// text (a span laid out by the bar's CSS, put in the caption's place for the
-// screenshot, then taken out). Returns the name and the number of device
-// pixels that differ.
-async function captionAgainstText(page) {
+// text (see barShowing), or as `text` when given. Returns the name and the
+// number of device pixels that differ.
+async function captionAgainstText(page, text = undefined) {
   const bar = await page.$('.form .caption-bar');
   const caption = await page.$('.form .caption');
   const {name} = await page.accessibility.snapshot({root: caption, interestingOnly: false});
   const drawn = await shownPixels(page, bar);
-  await page.evaluate((element, text) => {
-    const span = document.createElement('span');
-    span.className = 'caption';
-    span.id = 'caption-as-text';
-    span.textContent = text;
-    element.replaceWith(span);
-  }, caption, name);
-  const laidOut = await shownPixels(page, bar);
-  await page.evaluate((element) => document.getElementById('caption-as-text').replaceWith(element), caption);
+  const laidOut = await barShowing(page, text === undefined ? name : text);
   if (drawn.width !== laidOut.width || drawn.height !== laidOut.height) {
     return {name, size: `${drawn.width}x${drawn.height} against ${laidOut.width}x${laidOut.height}`};
   }
   return {name, differing: differingPixels(drawn.data, laidOut.data)};
+}
+
+// The form's caption bar on the screen with `text` as the page's own text in
+// the caption's place (a span laid out by the bar's CSS, then taken out
+// again): its pixels.
+async function barShowing(page, text) {
+  const bar = await page.$('.form .caption-bar');
+  const caption = await page.$('.form .caption');
+  await page.evaluate((element, shown) => {
+    const span = document.createElement('span');
+    span.className = 'caption';
+    span.id = 'caption-as-text';
+    span.textContent = shown;
+    element.replaceWith(span);
+  }, caption, text);
+  const laidOut = await shownPixels(page, bar);
+  await page.evaluate((element) => document.getElementById('caption-as-text').replaceWith(element), caption);
+  return laidOut;
 }
 
 module.exports = {

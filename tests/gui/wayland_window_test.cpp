@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -148,18 +149,30 @@ TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
 
-// At a fractional output scale (sway's 1.5) SDL maps the surface's buffer
-// onto the window's 494 x 368 points with a viewport whose source is the
-// window's size in pixels: every buffer the program attaches must be exactly
-// that large (a larger source than the buffer is a protocol error), and it
-// draws on. The compositor resamples the picture, so its pixels are not
+// At a fractional output scale SDL maps the surface's buffer onto the
+// window's 494 x 368 points with a viewport whose source is the window's
+// size in pixels: every buffer the program attaches must be exactly that
+// large (a larger source than the buffer is a protocol error), and it draws
+// on. The picture, what each present marks as changed, is the client area:
+// the twips at 96 dpi times the scale the source shows (its width over 494
+// points), rounded. At sway's 1.5 that is the source's size (741 x 552); at
+// 1.02 the source is 504 x 376 and the client area 504 x 375, one row short
+// of it. The compositor resamples the picture, so its pixels are not
 // compared.
-class WaylandFractionalScale : public testing::TestWithParam<ProgramCase> {};
+struct FractionalCase {
+  ProgramCase program;
+  double scale;
+  const char* name;
+};
 
-TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
+void PrintTo(const FractionalCase& c, std::ostream* out) { *out << c.program.name << " at scale " << c.scale; }
+
+class WaylandFractionalScale : public testing::TestWithParam<FractionalCase> {};
+
+TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheClientArea) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
   ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam(), 1.5, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
   EXPECT_EQ(program.window->content.width, kClientWidth);
@@ -168,13 +181,15 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
   std::rewind(errors.get());
   char buffer[65536];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
-  std::smatch source;
-  std::string sourceSize;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
   const std::regex setSource("wp_viewport@[0-9]+\\.set_source\\([0-9.]+, [0-9.]+, ([0-9]+)\\.0+, ([0-9]+)\\.0+\\)");
   for (auto it = std::sregex_iterator(log.begin(), log.end(), setSource); it != std::sregex_iterator(); ++it) {
-    sourceSize = (*it)[1].str() + "x" + (*it)[2].str();
+    sourceWidth = std::stoi((*it)[1].str());
+    sourceHeight = std::stoi((*it)[2].str());
   }
-  ASSERT_FALSE(sourceSize.empty()) << "no viewport: is the scale fractional?";
+  ASSERT_GT(sourceWidth, 0) << "no viewport: is the scale fractional?";
+  const std::string sourceSize = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight);
   const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
   int buffers = 0;
   for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
@@ -182,11 +197,35 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
     EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
   }
   EXPECT_GE(buffers, 1);
+  // 7410 x 5520 twips at 96 dpi times sourceWidth / 494.
+  const double dotsPerInch = 96.0 * sourceWidth / kClientWidth;
+  const std::string client = std::to_string(std::lround(7410 * dotsPerInch / 1440)) + "x" +
+                             std::to_string(std::lround(5520 * dotsPerInch / 1440));
+  // The program's presents: a buffer attached, then its damage (SDL marks
+  // the whole surface damaged on its own now and then, attaching nothing).
+  const std::regex damage(
+      "\\.attach\\(wl_buffer@[0-9]+, 0, 0\\)\n[^\n]*\\.damage_buffer\\(0, 0, ([0-9]+), ([0-9]+)\\)");
+  int presents = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), damage); it != std::sregex_iterator(); ++it) {
+    ++presents;
+    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), client) << "present " << presents;
+  }
+  EXPECT_GE(presents, 2);
   EXPECT_TRUE(program.process.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(ProgramCases()),
-                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+std::vector<FractionalCase> FractionalCases() {
+  std::vector<FractionalCase> cases;
+  for (const auto& [scale, name] : {std::pair{1.5, "Scale1_5"}, std::pair{1.02, "Scale1_02"}}) {
+    for (const ProgramCase& program : ProgramCases()) cases.push_back({program, scale, name});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(FractionalCases()),
+                         [](const testing::TestParamInfo<FractionalCase>& param) {
+                           return std::string(param.param.program.name) + param.param.name;
+                         });
 
 // Inputs, each on both programs at both scales: the ones that end a program
 // end it with status 0, the others leave it running and drawing.

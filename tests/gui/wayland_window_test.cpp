@@ -293,6 +293,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandInput, testing::Combine(testing::Value
                            return ScaledName({std::get<0>(param.param), param.index}) + std::get<1>(param.param).name;
                          });
 
+// As on X11 (frame_sleep_test.cpp), where the loop waits through SDL: over
+// three seconds of frames the program is on a processor well under half
+// the time (about 1% here), and the picture goes on changing.
+class WaylandSleep : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(WaylandSleep, SpendsLittleOfTheWallTimeOnAProcessor) {
+  WaylandProgram program(GetParam(), 1);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const auto share = ProcessorShare(program.process.Pid(), 3s);
+  ASSERT_TRUE(share.has_value()) << "it ended";
+  EXPECT_LT(*share, 0.5) << "on a processor " << static_cast<int>(*share * 100) << "% of the time";
+  const Image before = program.Capture();
+  EXPECT_TRUE(WaitUntil([&] {
+    const Image now = program.Capture();
+    return !now.Empty() && now.pixels != before.pixels;
+  }, kProgramTimeout, 10ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandSleep, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+
 // Where both an X server (XWayland) and a compositor are named, the program
 // opens its window on the compositor; SDL_VIDEODRIVER, where set, decides.
 struct DriverCase {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/poll.h"
@@ -145,6 +146,41 @@ TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
   }
   EXPECT_EQ(last["min"], "494x368");
   EXPECT_EQ(last["max"], "494x368");
+}
+
+// A buffer once attached is the compositor's until it releases it: the
+// program must not write into it (and so not attach it) again before then.
+// From libwayland's log, in order: each attach of a buffer, each release.
+// A picture could not show this: the compositor reads the newest frame
+// either way.
+TEST_P(WaylandWindow, NeverAttachesABufferTheCompositorStillHolds) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
+  ASSERT_NE(errors, nullptr);
+  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  // Some frames' worth of attaches and releases.
+  std::this_thread::sleep_for(500ms);
+  std::rewind(errors.get());
+  const std::regex attach("-> wl_surface@[0-9]+\\.attach\\(wl_buffer@([0-9]+),");
+  const std::regex release("^\\[[0-9. ]+\\] +wl_buffer@([0-9]+)\\.release\\(\\)");
+  std::map<std::string, bool> held;
+  int attaches = 0;
+  int releases = 0;
+  char line[4096];
+  while (std::fgets(line, sizeof line, errors.get()) != nullptr) {
+    std::cmatch found;
+    if (std::regex_search(line, found, attach)) {
+      ++attaches;
+      EXPECT_FALSE(held[found[1].str()]) << "wl_buffer@" << found[1] << " attached again before its release";
+      held[found[1].str()] = true;
+    } else if (std::regex_search(line, found, release)) {
+      ++releases;
+      held[found[1].str()] = false;
+    }
+  }
+  EXPECT_GE(attaches, 10);
+  EXPECT_GE(releases, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +75,23 @@ struct WaylandProgram {
   std::optional<SwayWindow> window;
 };
 
+// A program as above with libwayland's log of what it asks and hears
+// (WAYLAND_DEBUG=client), written to a file of the test's.
+struct LoggedProgram {
+  LoggedProgram(const ProgramCase& program, double scale)
+      : file(std::tmpfile(), &std::fclose), under(program, scale, {{"WAYLAND_DEBUG", "client"}}, file.get()) {}
+  std::string Log() const {
+    std::string log;
+    if (file == nullptr) return log;
+    std::rewind(file.get());
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) log.append(buffer, got);
+    return log;
+  }
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
+  WaylandProgram under;
+};
+
 struct ScaledCase {
   ProgramCase program;
   int scale;
@@ -130,15 +148,11 @@ TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
 // are its size in points, whatever the scale. (sway's own resize command
 // does not heed them, so the window's geometry cannot show it.)
 TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
-  ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
-  std::string log;
-  std::rewind(errors.get());
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  const std::string log = logged.Log();
   const std::regex request("xdg_toplevel@[0-9]+\\.set_(min|max)_size\\(([0-9]+), ([0-9]+)\\)");
   std::map<std::string, std::string> last;
   for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
@@ -154,22 +168,20 @@ TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
 // A picture could not show this: the compositor reads the newest frame
 // either way.
 TEST_P(WaylandWindow, NeverAttachesABufferTheCompositorStillHolds) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
-  ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
   // Some frames' worth of attaches and releases.
   std::this_thread::sleep_for(500ms);
-  std::rewind(errors.get());
+  std::istringstream log(logged.Log());
   const std::regex attach("-> wl_surface@[0-9]+\\.attach\\(wl_buffer@([0-9]+),");
   const std::regex release("^\\[[0-9. ]+\\] +wl_buffer@([0-9]+)\\.release\\(\\)");
   std::map<std::string, bool> held;
   int attaches = 0;
   int releases = 0;
-  char line[4096];
-  while (std::fgets(line, sizeof line, errors.get()) != nullptr) {
-    std::cmatch found;
+  for (std::string line; std::getline(log, line);) {
+    std::smatch found;
     if (std::regex_search(line, found, attach)) {
       ++attaches;
       EXPECT_FALSE(held[found[1].str()]) << "wl_buffer@" << found[1] << " attached again before its release";
@@ -206,17 +218,13 @@ void PrintTo(const FractionalCase& c, std::ostream* out) { *out << c.program.nam
 class WaylandFractionalScale : public testing::TestWithParam<FractionalCase> {};
 
 TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheClientArea) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
-  ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
   EXPECT_EQ(program.window->content.width, kClientWidth);
   EXPECT_EQ(program.window->content.height, kClientHeight);
-  std::string log;
-  std::rewind(errors.get());
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  const std::string log = logged.Log();
   int sourceWidth = 0;
   int sourceHeight = 0;
   const std::regex setSource("wp_viewport@[0-9]+\\.set_source\\([0-9.]+, [0-9.]+, ([0-9]+)\\.0+, ([0-9]+)\\.0+\\)");

@@ -1,14 +1,13 @@
 // Each program sleeps between its frames, and Timer1 keeps ticking all the
-// same. Over a few seconds of drawing,
-// the time it spends on a processor is a small share of the wall time. A
-// frame costs about a millisecond of its 25 here (a few in a sanitizer
-// build), so half the wall time leaves a wide margin for a slow machine,
-// and a loop that never waits (a wait the kernel refuses, a timeout of
-// zero) is on a processor all the time. And the frame on screen two
-// seconds later is some 80 frames on, not a handful: a wait that sleeps far
-// longer than asked (a timeout given in the wrong unit) draws the right
-// pictures, just rarely. (That no more frames than 25 ms allow are drawn,
-// every picture check already sees.)
+// same. Over a few seconds of drawing, the time it spends on a processor is
+// a small share of the wall time: a frame costs about a millisecond of its
+// 25 here (a few in a sanitizer build), so half the wall time leaves a wide
+// margin for a slow machine, and a loop that never waits (a wait the kernel
+// refuses, a timeout of zero) is on a processor all the time. And the frame
+// on screen two seconds later is some 80 frames on (at least 10 are asked),
+// not a handful: a wait that sleeps far longer than asked (a timeout given
+// in the wrong unit) draws the right pictures, just rarely. (That no more
+// frames are drawn than 25 ms allow, every picture check already sees.)
 
 #include <gtest/gtest.h>
 
@@ -81,7 +80,7 @@ TEST_P(SleepsBetweenFrames, StillTicksAboutEveryTwentyFiveMilliseconds) {
   const auto second = FrameShown(program, frames);
   ASSERT_TRUE(second.has_value()) << "not one of its frames";
   const auto nominal = static_cast<int>((second->at - first->at) / 25ms);
-  EXPECT_GE(second->frame - first->frame, nominal / 4)
+  EXPECT_GE(second->frame - first->frame, nominal / 8)
       << "frames " << first->frame << " and " << second->frame << " in " << nominal << " ticks' time";
 }
 

@@ -83,6 +83,56 @@ INSTANTIATE_TEST_SUITE_P(Emberlux, EmberluxClick, testing::Values(false, true),
                            return std::string(param.param ? "UnderWindowManager" : "WithoutWindowManager");
                          });
 
+// A press inside and its release on the client area's last pixel along an
+// edge, or on the first pixel beyond it: on the edge it is a click that
+// ends the program, one pixel outside it is none and the program goes on.
+struct ReleaseCase {
+  const char* name;
+  int dx;  // the release, from the client area's left or right edge
+  int dy;
+  bool fromRight;   // dx counted from the last column, else from column 0
+  bool fromBottom;  // dy counted from the last row, else from row 0
+  bool ends;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* out) { *out << c.name; }
+
+class EmberluxRelease : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(EmberluxRelease, OnTheEdgeIsAClickOnePixelOutsideIsNone) {
+  const ReleaseCase& c = GetParam();
+  Program program(EMBERLUX_EXECUTABLE);
+  ASSERT_TRUE(program.FindWindow()) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const Rect client = program.display.Geometry(program.window);
+  const int x = (c.fromRight ? client.x + client.width - 1 : client.x) + c.dx;
+  const int y = (c.fromBottom ? client.y + client.height - 1 : client.y) + c.dy;
+  const XdoTool xdotool(program.server.ProgramEnvironment());
+  xdotool.PressAt(client.x + client.width / 2, client.y + client.height / 2);
+  xdotool.ReleaseAt(x, y);
+  if (c.ends) {
+    const auto status = program.process.WaitForExit(kTimeout);
+    ASSERT_TRUE(status.has_value()) << "a release at " << x << ", " << y << " did not end it";
+    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(program.WaitForChange(program.display.Capture(program.window))) << "no more frames";
+  }
+  EXPECT_TRUE(program.process.IsRunning()) << "a release at " << x << ", " << y << " was a click";
+}
+
+INSTANTIATE_TEST_SUITE_P(Emberlux, EmberluxRelease,
+                         testing::Values(ReleaseCase{"OnTheRightEdge", 0, 100, true, false, true},
+                                         ReleaseCase{"RightOfIt", 1, 100, true, false, false},
+                                         ReleaseCase{"OnTheBottomEdge", 100, 0, false, true, true},
+                                         ReleaseCase{"BelowIt", 100, 1, false, true, false},
+                                         ReleaseCase{"OnTheLeftEdge", 0, 100, false, false, true},
+                                         ReleaseCase{"LeftOfIt", -1, 100, false, false, false},
+                                         ReleaseCase{"OnTheTopEdge", 100, 0, false, false, true},
+                                         ReleaseCase{"AboveIt", 100, -1, false, false, false}),
+                         [](const testing::TestParamInfo<ReleaseCase>& param) { return std::string(param.param.name); });
+
 // A press whose release the window may never be told of is forgotten once
 // the window loses the focus: the release that follows over the window is
 // no click, and the program goes on; a click then still ends it. The focus

@@ -210,5 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
                     sx = wx - 1;
                     sy = wy - 1;
                     return wx >= 1 && wx < 3 && wy >= 1 && wy < 3;
+                  }},
+        // Whole pixels along one axis only: still not the image at its
+        // own place on whole pixels.
+        PlaceCase{"PastHalfPixelDownOnly", 2, 2, 1, 2.75f, 2, 2,
+                  [](int wx, int wy, int& sx, int& sy) {
+                    sx = wx - 1;
+                    sy = wy - 3;
+                    return wx >= 1 && wx < 3 && wy >= 3 && wy < 5;
+                  }},
+        PlaceCase{"PastHalfPixelAcrossOnly", 2, 2, 4.75f, 1, 2, 2,
+                  [](int wx, int wy, int& sx, int& sy) {
+                    sx = wx - 5;
+                    sy = wy - 1;
+                    return wx >= 5 && wx < 7 && wy >= 1 && wy < 3;
                   }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "engine/mersenne_twister.h"
@@ -85,6 +87,37 @@ TEST(RandomSource, SecondsSinceMidnightFollowTheLocalClock) {
     if (!sawSeconds) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(sawSeconds) << "the clock showed no second but :00 for five seconds";
+}
+
+// In a zone five and a half hours ahead of UTC, against a reference worked
+// out from the seconds since the epoch alone: local midnight is not UTC's,
+// and the offset is not whole hours, so the minutes must be counted too.
+TEST(RandomSource, SecondsSinceMidnightAreTheLocalZones) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "a WebAssembly build takes its zone from the host, not from TZ";
+#else
+  const char* before = std::getenv("TZ");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TZ", "FIRE-05:30", 1);
+  tzset();
+  constexpr std::time_t kAhead = 5 * 3600 + 30 * 60;
+  bool read = false;
+  for (int tries = 0; tries < 100 && !read; ++tries) {
+    const std::time_t from = std::time(nullptr);
+    const std::uint32_t seconds = engine::SecondsSinceLocalMidnight();
+    const std::time_t to = std::time(nullptr);
+    if (from != to) continue;  // a second ended meanwhile
+    read = true;
+    EXPECT_EQ(seconds, static_cast<std::uint32_t>((from + kAhead) % 86400));
+  }
+  EXPECT_TRUE(read);
+  if (before != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+#endif
 }
 
 struct RoundCase {

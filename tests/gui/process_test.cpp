@@ -82,4 +82,20 @@ TEST(Process, AChildEndsWithTheTestThatStartedIt) {
   EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << "raw status " << raw;
 }
 
+// What the frame-sleep tests rely on: a child that spins is seen on a
+// processor most of the time, one that sleeps hardly at all.
+TEST(Process, ProcessorShareTellsASpinningChildFromASleepingOne) {
+  Process spinning = Process::Spawn({"sh", "-c", "while :; do :; done"});
+  Process sleeping = Process::Spawn({"sleep", "30"});
+  const auto spun = gui_test::ProcessorShare(spinning.Pid(), 1500ms);
+  const auto slept = gui_test::ProcessorShare(sleeping.Pid(), 500ms);
+  ASSERT_TRUE(spun.has_value());
+  ASSERT_TRUE(slept.has_value());
+  EXPECT_GT(*spun, 0.25);  // a full processor when it gets one; less on a busy machine
+  EXPECT_LT(*slept, 0.05);
+  spinning.Stop(SIGKILL, 0ms);
+  sleeping.Stop(SIGKILL, 0ms);
+  EXPECT_FALSE(gui_test::ProcessorTime(spinning.Pid()).has_value()) << "a reaped child still has a /proc entry";
+}
+
 }  // namespace

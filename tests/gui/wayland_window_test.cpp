@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/poll.h"
@@ -86,6 +89,23 @@ struct WaylandProgram {
   std::optional<SwayWindow> window;
 };
 
+// A program as above with libwayland's log of what it asks and hears
+// (WAYLAND_DEBUG=client), written to a file of the test's.
+struct LoggedProgram {
+  LoggedProgram(const ProgramCase& program, double scale)
+      : file(std::tmpfile(), &std::fclose), under(program, scale, {{"WAYLAND_DEBUG", "client"}}, file.get()) {}
+  std::string Log() const {
+    std::string log;
+    if (file == nullptr) return log;
+    std::rewind(file.get());
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) log.append(buffer, got);
+    return log;
+  }
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
+  WaylandProgram under;
+};
+
 struct ScaledCase {
   ProgramCase program;
   int scale;
@@ -142,15 +162,11 @@ TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
 // are its size in points, whatever the scale. (sway's own resize command
 // does not heed them, so the window's geometry cannot show it.)
 TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
-  ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam().program, GetParam().scale, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
-  std::string log;
-  std::rewind(errors.get());
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
+  const std::string log = logged.Log();
   const std::regex request("xdg_toplevel@[0-9]+\\.set_(min|max)_size\\(([0-9]+), ([0-9]+)\\)");
   std::map<std::string, std::string> last;
   for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
@@ -160,35 +176,78 @@ TEST_P(WaylandWindow, AsksTheCompositorToKeepItsSizeInPoints) {
   EXPECT_EQ(last["max"], "494x368");
 }
 
+// A buffer once attached is the compositor's until it releases it: the
+// program must not write into it (and so not attach it) again before then.
+// From libwayland's log, in order: each attach of a buffer, each release.
+// A picture could not show this: the compositor reads the newest frame
+// either way.
+TEST_P(WaylandWindow, NeverAttachesABufferTheCompositorStillHolds) {
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  // Some frames' worth of attaches and releases.
+  std::this_thread::sleep_for(500ms);
+  std::istringstream log(logged.Log());
+  const std::regex attach("-> wl_surface@[0-9]+\\.attach\\(wl_buffer@([0-9]+),");
+  const std::regex release("^\\[[0-9. ]+\\] +wl_buffer@([0-9]+)\\.release\\(\\)");
+  std::map<std::string, bool> held;
+  int attaches = 0;
+  int releases = 0;
+  for (std::string line; std::getline(log, line);) {
+    std::smatch found;
+    if (std::regex_search(line, found, attach)) {
+      ++attaches;
+      EXPECT_FALSE(held[found[1].str()]) << "wl_buffer@" << found[1] << " attached again before its release";
+      held[found[1].str()] = true;
+    } else if (std::regex_search(line, found, release)) {
+      ++releases;
+      held[found[1].str()] = false;
+    }
+  }
+  EXPECT_GE(attaches, 10);
+  EXPECT_GE(releases, 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
 
-// At a fractional output scale (sway's 1.5) SDL maps the surface's buffer
-// onto the window's 494 x 368 points with a viewport whose source is the
-// window's size in pixels: every buffer the program attaches must be exactly
-// that large (a larger source than the buffer is a protocol error), and it
-// draws on. The compositor resamples the picture, so its pixels are not
+// At a fractional output scale SDL maps the surface's buffer onto the
+// window's 494 x 368 points with a viewport whose source is the window's
+// size in pixels: every buffer the program attaches must be exactly that
+// large (a larger source than the buffer is a protocol error), and it draws
+// on. The picture, what each present marks as changed, is the client area:
+// the twips at 96 dpi times the scale the source shows (its width over 494
+// points), rounded. At sway's 1.5 that is the source's size (741 x 552); at
+// 1.02 the source is 504 x 376 and the client area 504 x 375, one row short
+// of it. The compositor resamples the picture, so its pixels are not
 // compared.
-class WaylandFractionalScale : public NeedsSwayWithParam<ProgramCase> {};
+struct FractionalCase {
+  ProgramCase program;
+  double scale;
+  const char* name;
+};
 
-TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
-  ASSERT_NE(errors, nullptr);
-  WaylandProgram program(GetParam(), 1.5, {{"WAYLAND_DEBUG", "client"}}, errors.get());
+void PrintTo(const FractionalCase& c, std::ostream* out) { *out << c.program.name << " at scale " << c.scale; }
+
+class WaylandFractionalScale : public NeedsSwayWithParam<FractionalCase> {};
+
+TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheClientArea) {
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
   ASSERT_TRUE(program.WaitForFrames());
   EXPECT_EQ(program.window->content.width, kClientWidth);
   EXPECT_EQ(program.window->content.height, kClientHeight);
-  std::string log;
-  std::rewind(errors.get());
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0;) log.append(buffer, got);
-  std::smatch source;
-  std::string sourceSize;
+  const std::string log = logged.Log();
+  int sourceWidth = 0;
+  int sourceHeight = 0;
   const std::regex setSource("wp_viewport@[0-9]+\\.set_source\\([0-9.]+, [0-9.]+, ([0-9]+)\\.0+, ([0-9]+)\\.0+\\)");
   for (auto it = std::sregex_iterator(log.begin(), log.end(), setSource); it != std::sregex_iterator(); ++it) {
-    sourceSize = (*it)[1].str() + "x" + (*it)[2].str();
+    sourceWidth = std::stoi((*it)[1].str());
+    sourceHeight = std::stoi((*it)[2].str());
   }
-  ASSERT_FALSE(sourceSize.empty()) << "no viewport: is the scale fractional?";
+  ASSERT_GT(sourceWidth, 0) << "no viewport: is the scale fractional?";
+  const std::string sourceSize = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight);
   const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
   int buffers = 0;
   for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
@@ -196,11 +255,35 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSize) {
     EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
   }
   EXPECT_GE(buffers, 1);
+  // 7410 x 5520 twips at 96 dpi times sourceWidth / 494.
+  const double dotsPerInch = 96.0 * sourceWidth / kClientWidth;
+  const std::string client = std::to_string(std::lround(7410 * dotsPerInch / 1440)) + "x" +
+                             std::to_string(std::lround(5520 * dotsPerInch / 1440));
+  // The program's presents: a buffer attached, then its damage (SDL marks
+  // the whole surface damaged on its own now and then, attaching nothing).
+  const std::regex damage(
+      "\\.attach\\(wl_buffer@[0-9]+, 0, 0\\)\n[^\n]*\\.damage_buffer\\(0, 0, ([0-9]+), ([0-9]+)\\)");
+  int presents = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), damage); it != std::sregex_iterator(); ++it) {
+    ++presents;
+    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), client) << "present " << presents;
+  }
+  EXPECT_GE(presents, 2);
   EXPECT_TRUE(program.process.IsRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(ProgramCases()),
-                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
+std::vector<FractionalCase> FractionalCases() {
+  std::vector<FractionalCase> cases;
+  for (const auto& [scale, name] : {std::pair{1.5, "Scale1_5"}, std::pair{1.02, "Scale1_02"}}) {
+    for (const ProgramCase& program : ProgramCases()) cases.push_back({program, scale, name});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandFractionalScale, testing::ValuesIn(FractionalCases()),
+                         [](const testing::TestParamInfo<FractionalCase>& param) {
+                           return std::string(param.param.program.name) + param.param.name;
+                         });
 
 // Inputs, each on both programs at both scales: the ones that end a program
 // end it with status 0, the others leave it running and drawing.
@@ -267,6 +350,28 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandInput, testing::Combine(testing::Value
                          [](const auto& param) {
                            return ScaledName({std::get<0>(param.param), param.index}) + std::get<1>(param.param).name;
                          });
+
+// As on X11 (frame_sleep_test.cpp), where the loop waits through SDL: over
+// three seconds of frames the program is on a processor well under half
+// the time (about 1% here), and the picture goes on changing.
+class WaylandSleep : public NeedsSwayWithParam<ProgramCase> {};
+
+TEST_P(WaylandSleep, SpendsLittleOfTheWallTimeOnAProcessor) {
+  WaylandProgram program(GetParam(), 1);
+  ASSERT_TRUE(program.window) << "no window";
+  ASSERT_TRUE(program.WaitForFrames());
+  const auto share = ProcessorShare(program.process.Pid(), 3s);
+  ASSERT_TRUE(share.has_value()) << "it ended";
+  EXPECT_LT(*share, 0.5) << "on a processor " << static_cast<int>(*share * 100) << "% of the time";
+  const Image before = program.Capture();
+  EXPECT_TRUE(WaitUntil([&] {
+    const Image now = program.Capture();
+    return !now.Empty() && now.pixels != before.pixels;
+  }, kProgramTimeout, 10ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandSleep, testing::ValuesIn(ProgramCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // Where both an X server (XWayland) and a compositor are named, the program
 // opens its window on the compositor; SDL_VIDEODRIVER, where set, decides.
@@ -335,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCas
 // SIGTERM, as a session's end or xscreensaver stops a program: status 0 and
 // nothing on stderr (in the sanitize build: no leak report for what the
 // Wayland libraries leave behind at that moment).
-class WaylandSigterm : public testing::TestWithParam<ProgramCase> {};
+class WaylandSigterm : public NeedsSwayWithParam<ProgramCase> {};
 
 TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> errors(std::tmpfile(), &std::fclose);
@@ -376,7 +481,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandSigterm, testing::ValuesIn(SigtermCase
 // but a leak of the program's own is still reported: Fire with one block
 // lost before its window opens ends with LeakSanitizer's report naming it,
 // and status 1.
-TEST(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
+class WaylandSanitizer : public NeedsSway {};
+
+TEST_F(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
 #ifndef FIRE_SANITIZE_BUILD
   GTEST_SKIP() << "only the sanitize build looks for leaks";
 #endif

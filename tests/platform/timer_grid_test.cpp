@@ -37,6 +37,30 @@ TEST(TimerGrid, SkipsTheSlotsThatPassedWhileAHandlerRan) {
   EXPECT_EQ(grid.Next(), At(microseconds(200'000)));
 }
 
+// A handler that ends just before the next slot, exactly on it or just
+// after it: the slot it ended before is still due; one it reached is gone,
+// whether it is the next slot or a later one.
+TEST(TimerGrid, AHandlerEndingOnASlotSkipsItOneEndingBeforeDoesNot) {
+  struct Case {
+    std::chrono::nanoseconds after;  // when the tick due at 25 ms returned
+    microseconds next;
+  };
+  for (const Case& c : {Case{microseconds(25'000), microseconds(50'000)},
+                        Case{microseconds(50'000) - std::chrono::nanoseconds(1), microseconds(50'000)},
+                        Case{microseconds(50'000), microseconds(75'000)},
+                        Case{microseconds(50'000) + std::chrono::nanoseconds(1), microseconds(75'000)},
+                        Case{microseconds(75'000) - std::chrono::nanoseconds(1), microseconds(75'000)},
+                        Case{microseconds(75'000), microseconds(100'000)},
+                        Case{microseconds(75'001), microseconds(100'000)}}) {
+    TimerGrid grid(milliseconds(25), kStart);
+    ASSERT_TRUE(grid.Due(At(microseconds(25'000))));
+    grid.Ran(kStart + c.after);
+    EXPECT_EQ(grid.Next(), At(c.next)) << c.after.count() << " ns";
+    EXPECT_FALSE(grid.Due(At(c.next) - std::chrono::nanoseconds(1))) << c.after.count() << " ns";
+    EXPECT_TRUE(grid.Due(At(c.next))) << c.after.count() << " ns";
+  }
+}
+
 TEST(TimerGrid, WaitsWholeMillisecondsRoundedUp) {
   TimerGrid grid(milliseconds(25), kStart);
   struct Case {
@@ -48,6 +72,12 @@ TEST(TimerGrid, WaitsWholeMillisecondsRoundedUp) {
                         Case{microseconds(90'000), 0}}) {
     EXPECT_EQ(grid.WaitMilliseconds(At(c.now)), c.wait) << c.now.count() << " us";
   }
+  // A whole number of milliseconds and a nanosecond either side of it.
+  const auto slot = At(microseconds(25'000));
+  EXPECT_EQ(grid.WaitMilliseconds(slot - milliseconds(3)), 3);
+  EXPECT_EQ(grid.WaitMilliseconds(slot - milliseconds(3) + std::chrono::nanoseconds(1)), 3);
+  EXPECT_EQ(grid.WaitMilliseconds(slot - milliseconds(3) - std::chrono::nanoseconds(1)), 4);
+  EXPECT_EQ(grid.WaitMilliseconds(slot - std::chrono::nanoseconds(1)), 1);
 }
 
 // The exact wait: to the microsecond (no rounding) before a slot, zero from

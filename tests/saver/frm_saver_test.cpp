@@ -128,4 +128,23 @@ TEST_F(FrmSaverTest, AFieldTooSmallDrawsNothingUntilItGrows) {
   EXPECT_EQ(standins::DibDraws()[0].header.biHeight, -5);
 }
 
+// The smallest field on each side of both limits: 3 columns and 5 rows
+// draw, one fewer along either side draws nothing.
+TEST_F(FrmSaverTest, DrawsFromThreeByFiveOnOneFewerAlongEitherSideDrawsNothing) {
+  struct Case {
+    int width;
+    int height;
+    bool draws;
+  };
+  for (const Case& c : {Case{3, 5, true}, Case{2, 5, false}, Case{3, 4, false}, Case{4, 6, true}}) {
+    standins::Reset();
+    standins::GetScript().clientWidth = c.width;
+    standins::GetScript().clientHeight = c.height;
+    standins::GetScript().events = {standins::Event::Tick};
+    FrmSaver form(FrmSaverProperties(Placement::Host, 1));
+    ASSERT_EQ(platform::Run(form), 0);
+    EXPECT_EQ(standins::DibDraws().size(), c.draws ? 1u : 0u) << c.width << " x " << c.height;
+  }
+}
+
 }  // namespace

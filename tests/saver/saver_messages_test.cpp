@@ -26,6 +26,7 @@
 #include "support/process.h"
 #if defined(FIRE_SAVER_WAYLAND_TESTS)
 #include "support/sway_session.h"
+#include "tests/test_account.h"
 #endif
 
 namespace {
@@ -254,6 +255,7 @@ TEST(SaverManual, NamesTheOptionsThatHelpNames) {
 // On Wayland there is neither a root window nor another program's window to
 // draw in: one line that says which, and exit 1.
 TEST(SaverOnWayland, SaysWhatItCannotDrawIn) {
+  if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
   SwaySession sway;
   struct Case {
     std::vector<std::string> arguments;

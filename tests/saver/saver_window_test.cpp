@@ -169,17 +169,20 @@ INSTANTIATE_TEST_SUITE_P(Saver, SaverInAHostWindow,
                          [](const testing::TestParamInfo<HostCase>& param) { return std::string(param.param.name); });
 
 // Resizing the host starts the fire again over a field of the new size,
-// seeded as at the start.
+// seeded as at the start: both sides, the height alone, the width alone.
 TEST_F(SaverTest, ResizedHostWindowStartsAFreshFireAtTheNewSize) {
   HostWindow host(display_, 300, 200);
   Start({}, Hex(host.Id()));
   ASSERT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, launch_, kTimeout));
-  for (const auto& size : {std::pair{420, 310}, std::pair{200, 150}}) {
+  for (const auto& size : {std::pair{420, 310}, std::pair{420, 150}, std::pair{200, 150}}) {
     const int width = size.first;
     const int height = size.second;
     const LaunchTimes resized = LaunchTimes::Starting();
     host.Resize(width, height);
-    ASSERT_TRUE(WaitUntil([&] { return display_.Geometry(host.Id()).width == width; }, kTimeout));
+    ASSERT_TRUE(WaitUntil([&] {
+      const Rect now = display_.Geometry(host.Id());
+      return now.width == width && now.height == height;
+    }, kTimeout));
     EXPECT_TRUE(ShowsOneOfItsFramesSeededSince(display_, host.Id(), FireVariant::Fire, resized, kTimeout))
         << width << " x " << height;
   }

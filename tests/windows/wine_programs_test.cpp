@@ -332,6 +332,43 @@ TEST_P(WineProgramsEndingOnAClick, PressIsForgottenWhenTheFocusGoesElsewhere) {
   EXPECT_TRUE(status->Succeeded()) << status->Describe();
 }
 
+// As on Linux: a press inside released a pixel beyond any edge of the
+// client area is no click, and the program goes on; one released on its
+// last pixel, the bottom right corner, is a click that ends Emberlux_
+// (PtInRect leaves the right and bottom edges out of the client rectangle).
+// One run, the presses far enough apart not to make a double-click. Without
+// a window manager: with one, this Wine puts the press and release a pixel
+// left of and above where the X window shows them (a release at the client
+// area's last column or row is none, one a pixel left of it is a click).
+TEST_P(WineProgramsEndingOnAClick, ReleaseOnTheEdgeIsAClickOnePixelBeyondIsNone) {
+  ASSERT_NO_FATAL_FAILURE(Launch(false));
+  ASSERT_TRUE(WaitForFrames());
+  const Rect client = Client();
+  const int right = client.x + client.width - 1;
+  const int bottom = client.y + client.height - 1;
+  const XdoTool input(server_->ProgramEnvironment());
+  struct Release {
+    int x, y;
+    bool ends;
+  };
+  int press = 0;
+  for (const Release& release : {Release{right + 1, client.y + 100, false}, Release{client.x + 100, bottom + 1, false},
+                                 Release{client.x - 1, client.y + 100, false}, Release{client.x + 100, client.y - 1, false},
+                                 Release{right, bottom, true}}) {
+    input.PressAt(client.x + 60 + 70 * press, client.y + 60 + 40 * press);
+    ++press;
+    input.ReleaseAt(release.x, release.y);
+    if (release.ends) {
+      const auto status = program_.WaitForExit(kTimeout);
+      ASSERT_TRUE(status.has_value()) << "a release at " << release.x << ", " << release.y << " did not end it";
+      EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    } else {
+      for (int i = 0; i < 2; ++i) ASSERT_TRUE(WaitForChange(display_->Capture(window_))) << "no more frames";
+      ASSERT_TRUE(program_.IsRunning()) << "a release at " << release.x << ", " << release.y << " was a click";
+    }
+  }
+}
+
 // Only Fire has a close button (Emberlux_ has no system menu).
 using WineProgramsWithCloseButton = WinePrograms;
 

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <thread>
 #include <stdexcept>
 
 #include "support/poll.h"
@@ -193,6 +196,36 @@ void Process::Stop(int signal, std::chrono::milliseconds grace) {
   }
   // Helpers the child left behind in its group.
   kill(-pid_, SIGKILL);
+}
+
+std::optional<std::chrono::nanoseconds> ProcessorTime(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(file, stat)) return std::nullopt;
+  // The command's name, in parentheses, may hold spaces: the fields that
+  // matter come after its closing one, from the state (field 3) on; user
+  // and system time are fields 14 and 15, in clock ticks.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  unsigned long long user = 0;
+  unsigned long long system = 0;
+  if (!(fields >> user >> system)) return std::nullopt;
+  const auto ticksPerSecond = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+  return std::chrono::nanoseconds((user + system) * 1'000'000'000ULL / ticksPerSecond);
+}
+
+std::optional<double> ProcessorShare(pid_t pid, std::chrono::milliseconds span) {
+  const auto wallBefore = std::chrono::steady_clock::now();
+  const auto before = ProcessorTime(pid);
+  std::this_thread::sleep_for(span);
+  const auto after = ProcessorTime(pid);
+  const auto wall = std::chrono::steady_clock::now() - wallBefore;
+  if (!before || !after) return std::nullopt;
+  return std::chrono::duration<double>(*after - *before).count() / std::chrono::duration<double>(wall).count();
 }
 
 ExitStatus RunCommand(const std::vector<std::string>& argv, const Environment& environment,

@@ -60,6 +60,15 @@ class Process {
   std::optional<ExitStatus> status_;
 };
 
+// The processor time (user and system) process `pid` has used so far, from
+// /proc; nothing once it has gone.
+std::optional<std::chrono::nanoseconds> ProcessorTime(pid_t pid);
+
+// The share of the wall time that a running process spends on a processor,
+// measured over `span`: near 1 for one that spins, near 0 for one that
+// sleeps. Nothing when it ends meanwhile.
+std::optional<double> ProcessorShare(pid_t pid, std::chrono::milliseconds span);
+
 // Runs a command to its end (deadline `timeout`, then it is killed) and
 // returns its status.
 ExitStatus RunCommand(const std::vector<std::string>& argv, const Environment& environment,

@@ -1,0 +1,258 @@
+#include "platform/terminal/cell_painter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+#include <cstring>
+
+#include "platform/terminal/palette.h"
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr std::string_view kUpperHalf = "\xE2\x96\x80";  // U+2580 ▀
+constexpr std::string_view kLowerHalf = "\xE2\x96\x84";  // U+2584 ▄
+constexpr std::string_view kFullBlock = "\xE2\x96\x88";  // U+2588 █
+constexpr std::size_t kCacheSize = 1024;
+
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+std::size_t NumberLength(long long value) {
+  std::size_t length = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++length;
+  }
+  return length;
+}
+
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+         (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// The next character of UTF-8 text at `at`: its code point and length.
+// A byte that starts no valid sequence counts as one character.
+std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (at + length > text.size()) length = 1;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  return {c, length};
+}
+
+}  // namespace
+
+ColourMode ColourModeFor(const char* colorterm) {
+  if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    return ColourMode::TrueColour;
+  }
+  return ColourMode::Palette256;
+}
+
+int DisplayColumns(std::string_view utf8) {
+  int columns = 0;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto [c, length] = NextCharacter(utf8, at);
+    columns += IsWide(c) ? 2 : 1;
+    at += length;
+  }
+  return columns;
+}
+
+CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar)
+    : mode_(mode),
+      columns_(columns > 0 ? columns : 0),
+      rows_(rows > 0 ? rows : 0),
+      captionBar_(captionBar),
+      cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
+      cache_(mode == ColourMode::Palette256 ? kCacheSize : 0) {}
+
+void CellPainter::Invalidate() {
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  cleared_ = false;
+  captionKnown_ = false;
+  fg_ = bg_ = kUnknown;
+  cursorColumn_ = cursorRow_ = -1;
+}
+
+std::int64_t CellPainter::TerminalColour(std::uint32_t pixel) {
+  pixel &= 0x00FFFFFFu;
+  if (mode_ == ColourMode::TrueColour) {
+    return pixel;
+  }
+  CacheEntry& entry = cache_[(pixel * 2654435761u) >> 22 & (kCacheSize - 1)];
+  if (entry.colour != pixel) {
+    entry.colour = pixel;
+    entry.index = NearestPaletteIndex(pixel);
+  }
+  return entry.index;
+}
+
+std::size_t CellPainter::ColourLength(std::int64_t colour) const {
+  // "38;2;R;G;B" or "38;5;N", with its separator.
+  if (mode_ == ColourMode::Palette256) return 5 + NumberLength(colour) + 1;
+  return 5 + NumberLength(colour >> 16 & 0xFF) + 1 + NumberLength(colour >> 8 & 0xFF) + 1 +
+         NumberLength(colour & 0xFF) + 1;
+}
+
+void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string& out) const {
+  out.append(foreground ? "38;" : "48;");
+  if (mode_ == ColourMode::Palette256) {
+    out.append("5;");
+    AppendNumber(out, colour);
+    return;
+  }
+  out.append("2;");
+  AppendNumber(out, colour >> 16 & 0xFF);
+  out.push_back(';');
+  AppendNumber(out, colour >> 8 & 0xFF);
+  out.push_back(';');
+  AppendNumber(out, colour & 0xFF);
+}
+
+void CellPainter::MoveTo(int column, int row, std::string& out) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ < 100) {
+    // Forward on the same row: CUF is shorter than a full position.
+    out.append("\x1b[");
+    AppendNumber(out, column - cursorColumn_);
+    out.push_back('C');
+  } else {
+    out.append("\x1b[");
+    AppendNumber(out, row + 1);
+    out.push_back(';');
+    AppendNumber(out, column + 1);
+    out.push_back('H');
+  }
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
+  MoveTo(column, row, out);
+  // The ways to show the two colours, and what each costs to send now.
+  std::string_view glyph;
+  std::int64_t fg = fg_;
+  std::int64_t bg = bg_;
+  if (want.top == want.bottom) {
+    const std::size_t space = 1 + (bg_ == want.top ? 0 : ColourLength(want.top));
+    const std::size_t full = 3 + (fg_ == want.top ? 0 : ColourLength(want.top));
+    if (space <= full) {
+      glyph = " ";
+      bg = want.top;
+    } else {
+      glyph = kFullBlock;
+      fg = want.top;
+    }
+  } else {
+    const std::size_t upper = (fg_ == want.top ? 0 : ColourLength(want.top)) +
+                              (bg_ == want.bottom ? 0 : ColourLength(want.bottom));
+    const std::size_t lower = (fg_ == want.bottom ? 0 : ColourLength(want.bottom)) +
+                              (bg_ == want.top ? 0 : ColourLength(want.top));
+    if (upper <= lower) {
+      glyph = kUpperHalf;
+      fg = want.top;
+      bg = want.bottom;
+    } else {
+      glyph = kLowerHalf;
+      fg = want.bottom;
+      bg = want.top;
+    }
+  }
+  if (fg != fg_ || bg != bg_) {
+    out.append("\x1b[");
+    if (fg != fg_) AppendColour(true, fg, out);
+    if (fg != fg_ && bg != bg_) out.push_back(';');
+    if (bg != bg_) AppendColour(false, bg, out);
+    out.push_back('m');
+    fg_ = fg;
+    bg_ = bg;
+  }
+  out.append(glyph);
+  cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = want;
+  // After the last column the cursor waits to wrap: where it is is not
+  // worth relying on.
+  cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
+  if (cursorColumn_ < 0) cursorRow_ = -1;
+}
+
+void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
+  if (captionKnown_ && caption == caption_) return;
+  caption_.assign(caption);
+  captionKnown_ = true;
+  // The caption as far as it fits, padded to the width; reverse video, as
+  // a title bar stands out from what is under it.
+  std::string text;
+  int used = 0;
+  for (std::size_t at = 0; at < caption.size();) {
+    const auto [c, length] = NextCharacter(caption, at);
+    const int width = IsWide(c) ? 2 : 1;
+    // Control characters would move the cursor: they show as spaces.
+    if (used + width > columns_ - 1) break;
+    if (c < 0x20 || c == 0x7F) {
+      text.push_back(' ');
+    } else {
+      text.append(caption.substr(at, length));
+    }
+    used += width;
+    at += length;
+  }
+  MoveTo(0, 0, out);
+  out.append("\x1b[0;7m ");
+  out.append(text);
+  out.append(static_cast<std::size_t>(columns_ - 1 - used > 0 ? columns_ - 1 - used : 0), ' ');
+  out.append("\x1b[0m");
+  fg_ = bg_ = kDefault;
+  cursorColumn_ = cursorRow_ = -1;
+}
+
+void CellPainter::Paint(const Picture& picture, std::uint32_t background, std::string_view caption, std::string& out,
+                        std::string_view alsoSend) {
+  const std::size_t start = out.size();
+  out.append("\x1b[?2026h");
+  const std::size_t opened = out.size();
+  if (!cleared_) {
+    out.append("\x1b[0m\x1b[H\x1b[2J");
+    fg_ = bg_ = kDefault;
+    cursorColumn_ = 0;
+    cursorRow_ = 0;
+    cleared_ = true;
+  }
+  if (captionBar_ && rows_ > 0) {
+    PaintCaption(caption, out);
+  }
+  const std::int64_t back = TerminalColour(background);
+  const int firstRow = PictureRow();
+  for (int row = firstRow; row < rows_; ++row) {
+    const int y = 2 * (row - firstRow);
+    const std::uint32_t* upper = y < picture.height ? reinterpret_cast<const std::uint32_t*>(picture.pixels + y * picture.pitch) : nullptr;
+    const std::uint32_t* lower =
+        y + 1 < picture.height ? reinterpret_cast<const std::uint32_t*>(picture.pixels + (y + 1) * picture.pitch) : nullptr;
+    Cell* stored = &cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)];
+    for (int column = 0; column < columns_; ++column) {
+      const bool inside = column < picture.width;
+      const Cell want{inside && upper != nullptr ? TerminalColour(upper[column]) : back,
+                      inside && lower != nullptr ? TerminalColour(lower[column]) : back};
+      if (stored[column].top != want.top || stored[column].bottom != want.bottom) {
+        PaintCell(column, row, want, out);
+      }
+    }
+  }
+  out.append(alsoSend);
+  if (out.size() == opened) {
+    out.resize(start);
+    return;
+  }
+  out.append("\x1b[?2026l");
+}
+
+}  // namespace platform::terminal

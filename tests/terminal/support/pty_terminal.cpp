@@ -44,7 +44,44 @@ std::uint32_t Rgb(const VTermColor& colour) {
          colour.rgb.blue;
 }
 
+// The two pixels a cell shows: "▀" the foreground over the background, "▄"
+// the other way round, "█" the foreground, anything else the background.
+CellColours CellAt(VTermScreen* screen, int column, int row) {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+  CellColours colours;
+  colours.glyph = cell.chars[0];
+  const VTermColor& fg = cell.fg;
+  const VTermColor& bg = cell.bg;
+  colours.indexed = VTERM_COLOR_IS_INDEXED(&bg) || VTERM_COLOR_IS_INDEXED(&fg);
+  const auto value = [&](const VTermColor& c) -> std::uint32_t {
+    return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : Rgb(c);
+  };
+  switch (cell.chars[0]) {
+    case 0x2580: colours.top = value(fg); colours.bottom = value(bg); break;
+    case 0x2584: colours.top = value(bg); colours.bottom = value(fg); break;
+    case 0x2588: colours.top = colours.bottom = value(fg); break;
+    default: colours.top = colours.bottom = value(bg); break;
+  }
+  if (cell.attrs.reverse) std::swap(colours.top, colours.bottom);
+  return colours;
+}
+
 }  // namespace
+
+std::vector<CellColours> CellsOfText(const std::string& bytes, int columns, int rows, int firstRow) {
+  VTerm* vt = vterm_new(rows, columns);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  std::vector<CellColours> cells;
+  for (int row = firstRow; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) cells.push_back(CellAt(screen, column, row));
+  }
+  vterm_free(vt);
+  return cells;
+}
 
 std::string ExitStatus::Describe() const {
   return exited ? "exit status " + std::to_string(code) : "killed by signal " + std::to_string(code);
@@ -250,26 +287,7 @@ void PtyTerminal::Resize(int columns, int rows) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-CellColours PtyTerminal::Cell(int column, int row) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-  CellColours colours;
-  colours.glyph = cell.chars[0];
-  const VTermColor& fg = cell.fg;
-  const VTermColor& bg = cell.bg;
-  colours.indexed = VTERM_COLOR_IS_INDEXED(&bg) || VTERM_COLOR_IS_INDEXED(&fg);
-  const auto value = [&](const VTermColor& c) -> std::uint32_t {
-    return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : Rgb(c);
-  };
-  switch (cell.chars[0]) {
-    case 0x2580: colours.top = value(fg); colours.bottom = value(bg); break;  // ▀
-    case 0x2584: colours.top = value(bg); colours.bottom = value(fg); break;  // ▄
-    case 0x2588: colours.top = colours.bottom = value(fg); break;             // █
-    default: colours.top = colours.bottom = value(bg); break;
-  }
-  if (cell.attrs.reverse) std::swap(colours.top, colours.bottom);
-  return colours;
-}
+CellColours PtyTerminal::Cell(int column, int row) const { return CellAt(screen_, column, row); }
 
 std::string PtyTerminal::RowText(int row) const {
   std::string text(static_cast<std::size_t>(columns_) * 4 + 1, '\0');

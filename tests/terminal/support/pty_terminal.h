@@ -40,6 +40,11 @@ struct CellColours {
   std::uint32_t glyph = 0;
 };
 
+// The cells from `firstRow` on, row by row, of a `columns` x `rows`
+// terminal that has been sent `bytes` (another terminal's picture of its
+// screen, such as tmux's capture-pane -e).
+std::vector<CellColours> CellsOfText(const std::string& bytes, int columns, int rows, int firstRow);
+
 struct Launch {
   std::vector<std::string> argv;
   // Set (name, value) in the program's environment; a value of null unsets it.

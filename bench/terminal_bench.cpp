@@ -205,7 +205,7 @@ RunResult RunInTerminal(const std::string& fire, Size size, double seconds) {
       for (std::size_t at = tail.find("\x1b[?2026l"); at != std::string::npos; at = tail.find("\x1b[?2026l", at + 1)) {
         frames += 1;
       }
-      tail.erase(0, tail.size() > 8 ? tail.size() - 8 : 0);
+      tail.erase(0, tail.size() > 7 ? tail.size() - 7 : 0);
     }
   };
   // The first second is the start-up; the measurement is the rest.

@@ -74,7 +74,11 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
       rows_(rows > 0 ? rows : 0),
       captionBar_(captionBar),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
-      cache_(mode == ColourMode::Palette256 ? kCacheSize : 0) {}
+      cache_(mode == ColourMode::Palette256 ? kCacheSize : 0) {
+  std::size_t slots = 64;
+  while (slots < 2 * cells_.size()) slots *= 2;
+  slots_.resize(slots);
+}
 
 void CellPainter::Invalidate() {
   std::fill(cells_.begin(), cells_.end(), Cell{});
@@ -121,6 +125,31 @@ void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string
 
 void CellPainter::MoveTo(int column, int row, std::string& out) {
   if (row == cursorRow_ && column == cursorColumn_) return;
+  // A gap of a cell or two that the pen shows as they are: sending them
+  // again is shorter than moving over them.
+  if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ <= 2) {
+    char again[8];
+    std::size_t length = 0;
+    for (int skipped = cursorColumn_; skipped < column && length < sizeof again; ++skipped) {
+      const Cell& cell =
+          cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(skipped)];
+      if (cell.top == cell.bottom && cell.top == bg_) {
+        again[length++] = ' ';
+      } else if (cell.top == fg_ && cell.bottom == bg_ && length + 3 <= sizeof again) {
+        for (const char c : kUpperHalf) again[length++] = c;
+      } else if (cell.top == bg_ && cell.bottom == fg_ && length + 3 <= sizeof again) {
+        for (const char c : kLowerHalf) again[length++] = c;
+      } else {
+        length = sizeof again;
+      }
+    }
+    // "\x1b[nC" takes 4 bytes.
+    if (length < 4) {
+      out.append(again, length);
+      cursorColumn_ = column;
+      return;
+    }
+  }
   if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ < 100) {
     // Forward on the same row: CUF is shorter than a full position.
     out.append("\x1b[");
@@ -143,7 +172,12 @@ void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
   std::string_view glyph;
   std::int64_t fg = fg_;
   std::int64_t bg = bg_;
-  if (want.top == want.bottom) {
+  // The pen shows it already (as it mostly does, a group at a time).
+  if (want.top == want.bottom ? bg_ == want.top : (fg_ == want.top && bg_ == want.bottom)) {
+    glyph = want.top == want.bottom ? std::string_view(" ") : kUpperHalf;
+  } else if (want.top == want.bottom ? fg_ == want.top : (fg_ == want.bottom && bg_ == want.top)) {
+    glyph = want.top == want.bottom ? kFullBlock : kLowerHalf;
+  } else if (want.top == want.bottom) {
     const std::size_t space = 1 + (bg_ == want.top ? 0 : ColourLength(want.top));
     const std::size_t full = 3 + (fg_ == want.top ? 0 : ColourLength(want.top));
     if (space <= full) {
@@ -168,21 +202,118 @@ void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
       bg = want.top;
     }
   }
-  if (fg != fg_ || bg != bg_) {
-    out.append("\x1b[");
-    if (fg != fg_) AppendColour(true, fg, out);
-    if (fg != fg_ && bg != bg_) out.push_back(';');
-    if (bg != bg_) AppendColour(false, bg, out);
-    out.push_back('m');
-    fg_ = fg;
-    bg_ = bg;
-  }
+  SetPen(fg, bg, out);
   out.append(glyph);
   cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = want;
   // After the last column the cursor waits to wrap: where it is is not
   // worth relying on.
   cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
+}
+
+void CellPainter::SetPen(std::int64_t fg, std::int64_t bg, std::string& out) {
+  if (fg == fg_ && bg == bg_) return;
+  out.append("\x1b[");
+  if (fg != fg_) AppendColour(true, fg, out);
+  if (fg != fg_ && bg != bg_) out.push_back(';');
+  if (bg != bg_) AppendColour(false, bg, out);
+  out.push_back('m');
+  fg_ = fg;
+  bg_ = bg;
+}
+
+int CellPainter::GroupOf(std::int64_t a, std::int64_t b) {
+  // Open addressing over a table at least twice the cells, stamped with the
+  // paint it belongs to, so that it never needs clearing.
+  const std::uint64_t key = static_cast<std::uint64_t>(a + 2) << 32 ^ static_cast<std::uint64_t>(b + 2);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.stamp != stamp_) {
+      slot = Slot{key, stamp_, static_cast<int>(groups_.size())};
+      groups_.push_back(Group{a, b, -1, -1, false});
+      return slot.group;
+    }
+    if (slot.key == key) return slot.group;
+  }
+}
+
+void CellPainter::PaintChanges(std::string& out) {
+  // The changed cells grouped by the two colours they show, whichever way
+  // up: one pen draws a group, and the cells of one colour all through
+  // (with a space or "█"); a cursor move costs far less than a colour.
+  ++stamp_;
+  groups_.clear();
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    Cell want = changes_[i].want;
+    const std::int64_t a = std::min(want.top, want.bottom);
+    const std::int64_t b = std::max(want.top, want.bottom);
+    Group& group = groups_[static_cast<std::size_t>(GroupOf(a, b))];
+    if (group.last < 0) {
+      group.first = static_cast<int>(i);
+    } else {
+      changes_[static_cast<std::size_t>(group.last)].next = static_cast<int>(i);
+    }
+    group.last = static_cast<int>(i);
+  }
+  // Pairs in order of their colours, so that the pen often keeps one; the
+  // single colours after them.
+  order_.clear();
+  for (std::size_t g = 0; g < groups_.size(); ++g) order_.push_back(static_cast<int>(g));
+  std::sort(order_.begin(), order_.end(), [&](int x, int y) {
+    const Group& gx = groups_[static_cast<std::size_t>(x)];
+    const Group& gy = groups_[static_cast<std::size_t>(y)];
+    const bool ux = gx.a == gx.b;
+    const bool uy = gy.a == gy.b;
+    if (ux != uy) return uy;
+    return gx.a != gy.a ? gx.a < gy.a : gx.b < gy.b;
+  });
+  const auto single = [&](std::int64_t colour) -> Group* {
+    // The group of cells all of `colour`, if there is one.
+    const std::uint64_t key = static_cast<std::uint64_t>(colour + 2) << 32 ^ static_cast<std::uint64_t>(colour + 2);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.stamp != stamp_) return nullptr;
+      if (slot.key == key) return &groups_[static_cast<std::size_t>(slot.group)];
+    }
+  };
+  for (const int g : order_) {
+    Group& group = groups_[static_cast<std::size_t>(g)];
+    if (group.done) continue;
+    group.done = true;
+    Group* lists[3] = {&group, nullptr, nullptr};
+    if (group.a != group.b) {
+      // Whichever way up keeps more of the pen.
+      if (fg_ == group.b || bg_ == group.a) {
+        SetPen(group.b, group.a, out);
+      } else {
+        SetPen(group.a, group.b, out);
+      }
+      for (int k = 0; k < 2; ++k) {
+        Group* same = single(k == 0 ? group.a : group.b);
+        if (same != nullptr && !same->done) {
+          same->done = true;
+          lists[k + 1] = same;
+        }
+      }
+    } else if (fg_ != group.a) {
+      SetPen(fg_, group.a, out);
+    }
+    // The lists' cells merged in screen order, to move the cursor least.
+    int at[3];
+    for (int k = 0; k < 3; ++k) at[k] = lists[k] != nullptr ? lists[k]->first : -1;
+    while (true) {
+      int pick = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (at[k] >= 0 && (pick < 0 || at[k] < at[pick])) pick = k;
+      }
+      if (pick < 0) break;
+      const Change& change = changes_[static_cast<std::size_t>(at[pick])];
+      PaintCell(change.column, change.row, change.want, out);
+      at[pick] = change.next;
+    }
+  }
 }
 
 void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
@@ -232,21 +363,24 @@ void CellPainter::Paint(const Picture& picture, std::uint32_t background, std::s
   }
   const std::int64_t back = TerminalColour(background);
   const int firstRow = PictureRow();
+  changes_.clear();
   for (int row = firstRow; row < rows_; ++row) {
     const int y = 2 * (row - firstRow);
-    const std::uint32_t* upper = y < picture.height ? reinterpret_cast<const std::uint32_t*>(picture.pixels + y * picture.pitch) : nullptr;
+    const std::uint32_t* upper =
+        y < picture.height ? reinterpret_cast<const std::uint32_t*>(picture.pixels + y * picture.pitch) : nullptr;
     const std::uint32_t* lower =
         y + 1 < picture.height ? reinterpret_cast<const std::uint32_t*>(picture.pixels + (y + 1) * picture.pitch) : nullptr;
-    Cell* stored = &cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)];
+    const Cell* stored = &cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)];
     for (int column = 0; column < columns_; ++column) {
       const bool inside = column < picture.width;
       const Cell want{inside && upper != nullptr ? TerminalColour(upper[column]) : back,
                       inside && lower != nullptr ? TerminalColour(lower[column]) : back};
       if (stored[column].top != want.top || stored[column].bottom != want.bottom) {
-        PaintCell(column, row, want, out);
+        changes_.push_back(Change{column, row, want, -1});
       }
     }
   }
+  PaintChanges(out);
   out.append(alsoSend);
   if (out.size() == opened) {
     out.resize(start);

@@ -67,7 +67,29 @@ class CellPainter {
   static constexpr std::int64_t kUnknown = -1;
   static constexpr std::int64_t kDefault = -2;
 
+  struct Change {
+    int column;
+    int row;
+    Cell want;
+    int next;  // the next change of its group, or -1
+  };
+  struct Group {
+    std::int64_t a;  // the lower colour
+    std::int64_t b;
+    int first;
+    int last;
+    bool done;
+  };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint64_t stamp = 0;
+    int group = 0;
+  };
+
   std::int64_t TerminalColour(std::uint32_t pixel);
+  void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
+  int GroupOf(std::int64_t a, std::int64_t b);
+  void PaintChanges(std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);
   void PaintCell(int column, int row, Cell want, std::string& out);
   void MoveTo(int column, int row, std::string& out);
@@ -94,6 +116,12 @@ class CellPainter {
     std::int64_t index = 0;
   };
   std::vector<CacheEntry> cache_;
+  // One paint's changed cells and their groups, kept to spare allocations.
+  std::vector<Change> changes_;
+  std::vector<Group> groups_;
+  std::vector<int> order_;
+  std::vector<Slot> slots_;
+  std::uint64_t stamp_ = 0;
 };
 
 // The columns a UTF-8 text takes in a terminal: two for East Asian wide

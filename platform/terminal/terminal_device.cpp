@@ -53,6 +53,9 @@ void TerminalDevice::Enter() {
     termios raw = saved_;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    // Nothing we send needs the output processed (no newlines), and the
+    // terminal driver copies unprocessed output much faster.
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     rawSet_ = tcsetattr(fd_, TCSANOW, &raw) == 0;

@@ -9,12 +9,15 @@ namespace platform::terminal {
 
 namespace {
 
-int g_argc = 0;
-char** g_argv = nullptr;
+// The arguments, copied at once: main() may rearrange or rewrite argv
+// (getopt permutes it, GoogleTest removes its own flags) before the runtime
+// reads them.
+std::vector<std::string>* g_kept = nullptr;
 
 void KeepArguments(int argc, char** argv, char** /*environment*/) {
-  g_argc = argc;
-  g_argv = argv;
+  static std::vector<std::string> kept;
+  for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) kept.emplace_back(argv[i]);
+  g_kept = &kept;
 }
 
 // Run by glibc with main()'s arguments before main(); kept by the linker
@@ -45,22 +48,12 @@ std::vector<std::string> FromProcCmdline() {
   return words;
 }
 
-std::vector<std::string> ReadArguments() {
-  if (g_argv == nullptr) {
-    return FromProcCmdline();
-  }
-  std::vector<std::string> words;
-  for (int i = 1; i < g_argc && g_argv[i] != nullptr; ++i) {
-    words.emplace_back(g_argv[i]);
-  }
-  return words;
-}
-
 }  // namespace
 
 const std::vector<std::string>& ProcessArguments() {
-  static const std::vector<std::string> arguments = ReadArguments();
-  return arguments;
+  if (g_kept != nullptr) return *g_kept;
+  static const std::vector<std::string> fromProc = FromProcCmdline();
+  return fromProc;
 }
 
 RuntimeOptions ReadRuntimeOptions(const std::vector<std::string>& arguments) {

@@ -169,7 +169,7 @@ double EndAndMeasure(pid_t pid, const std::function<void()>& drain) {
   return CpuMs(usage);
 }
 
-RunResult RunInTerminal(const std::string& fire, Size size, double seconds) {
+RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, double seconds) {
   RunResult result;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
@@ -187,7 +187,11 @@ RunResult RunInTerminal(const std::string& fire, Size size, double seconds) {
     dup2(fd, 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    setenv("COLORTERM", "truecolor", 1);
+    if (mode == ColourMode::TrueColour) {
+      setenv("COLORTERM", "truecolor", 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
     execl(fire.c_str(), fire.c_str(), "--terminal", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -280,21 +284,26 @@ int main(int argc, char** argv) {
     }
   }
   if (fire.empty()) return 0;
-  std::printf("\nThe running program for %.0f s each (its own CPU time, wait4; 24-bit colour):\n\n", seconds);
-  std::printf("| where | frames drawn/s | bytes/s | CPU ms/s | CPU µs/frame | against the X11 window |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  std::printf("\nThe running program for %.0f s each (its own CPU time, wait4):\n\n", seconds);
+  std::printf("| where | colours | frames drawn/s | bytes/s | CPU ms/s | CPU µs/frame | against the X11 window |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
   RunResult window;
   if (!display.empty()) window = RunInWindow(fire, display, seconds);
   for (const Size size : kSizes) {
-    const RunResult r = RunInTerminal(fire, size, seconds);
-    if (!r.ok) continue;
-    char against[32] = "-";
-    if (window.ok && window.cpuMsPerSecond > 0) std::snprintf(against, sizeof against, "%.2f×", r.cpuMsPerSecond / window.cpuMsPerSecond);
-    std::printf("| terminal %d × %d | %.1f | %.0f | %.1f | %.0f | %s |\n", size.columns, size.rows, r.frames,
-                r.bytesPerSecond, r.cpuMsPerSecond, r.frames > 0 ? r.cpuMsPerSecond * 1e3 / r.frames : 0.0, against);
+    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+      const RunResult r = RunInTerminal(fire, size, mode, seconds);
+      if (!r.ok) continue;
+      char against[32] = "-";
+      if (window.ok && window.cpuMsPerSecond > 0) {
+        std::snprintf(against, sizeof against, "%.2f×", r.cpuMsPerSecond / window.cpuMsPerSecond);
+      }
+      std::printf("| terminal %d × %d | %s | %.1f | %.0f | %.1f | %.0f | %s |\n", size.columns, size.rows,
+                  mode == ColourMode::TrueColour ? "24-bit" : "256", r.frames, r.bytesPerSecond, r.cpuMsPerSecond,
+                  r.frames > 0 ? r.cpuMsPerSecond * 1e3 / r.frames : 0.0, against);
+    }
   }
   if (window.ok) {
-    std::printf("| X11 window 494 × 368 (%s) | 40 (timer) | - | %.1f | %.0f | 1.00× |\n", display.c_str(),
+    std::printf("| X11 window 494 × 368 (%s) | 24-bit | 40 (timer) | - | %.1f | %.0f | 1.00× |\n", display.c_str(),
                 window.cpuMsPerSecond, window.cpuMsPerSecond * 1e3 / 40);
   }
   return 0;

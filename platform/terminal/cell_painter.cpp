@@ -22,15 +22,6 @@ void AppendNumber(std::string& out, long long value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-std::size_t NumberLength(long long value) {
-  std::size_t length = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++length;
-  }
-  return length;
-}
-
 bool IsWide(char32_t c) {
   return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
@@ -101,13 +92,6 @@ std::int64_t CellPainter::TerminalColour(std::uint32_t pixel) {
   return entry.index;
 }
 
-std::size_t CellPainter::ColourLength(std::int64_t colour) const {
-  // "38;2;R;G;B" or "38;5;N", with its separator.
-  if (mode_ == ColourMode::Palette256) return 5 + NumberLength(colour) + 1;
-  return 5 + NumberLength(colour >> 16 & 0xFF) + 1 + NumberLength(colour >> 8 & 0xFF) + 1 +
-         NumberLength(colour & 0xFF) + 1;
-}
-
 void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string& out) const {
   out.append(foreground ? "38;" : "48;");
   if (mode_ == ColourMode::Palette256) {
@@ -168,39 +152,23 @@ void CellPainter::MoveTo(int column, int row, std::string& out) {
 
 void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
   MoveTo(column, row, out);
-  // The ways to show the two colours, and what each costs to send now.
+  // The glyph that shows the two colours with the pen as it is (a group's
+  // cells all find one); else the pen is changed for "▀" or a space.
+  const bool uniform = want.top == want.bottom;
   std::string_view glyph;
   std::int64_t fg = fg_;
   std::int64_t bg = bg_;
-  // The pen shows it already (as it mostly does, a group at a time).
-  if (want.top == want.bottom ? bg_ == want.top : (fg_ == want.top && bg_ == want.bottom)) {
-    glyph = want.top == want.bottom ? std::string_view(" ") : kUpperHalf;
-  } else if (want.top == want.bottom ? fg_ == want.top : (fg_ == want.bottom && bg_ == want.top)) {
-    glyph = want.top == want.bottom ? kFullBlock : kLowerHalf;
-  } else if (want.top == want.bottom) {
-    const std::size_t space = 1 + (bg_ == want.top ? 0 : ColourLength(want.top));
-    const std::size_t full = 3 + (fg_ == want.top ? 0 : ColourLength(want.top));
-    if (space <= full) {
-      glyph = " ";
-      bg = want.top;
-    } else {
-      glyph = kFullBlock;
-      fg = want.top;
-    }
+  if (uniform ? bg_ == want.top : (fg_ == want.top && bg_ == want.bottom)) {
+    glyph = uniform ? std::string_view(" ") : kUpperHalf;
+  } else if (uniform ? fg_ == want.top : (fg_ == want.bottom && bg_ == want.top)) {
+    glyph = uniform ? kFullBlock : kLowerHalf;
+  } else if (uniform) {
+    glyph = " ";
+    bg = want.top;
   } else {
-    const std::size_t upper = (fg_ == want.top ? 0 : ColourLength(want.top)) +
-                              (bg_ == want.bottom ? 0 : ColourLength(want.bottom));
-    const std::size_t lower = (fg_ == want.bottom ? 0 : ColourLength(want.bottom)) +
-                              (bg_ == want.top ? 0 : ColourLength(want.top));
-    if (upper <= lower) {
-      glyph = kUpperHalf;
-      fg = want.top;
-      bg = want.bottom;
-    } else {
-      glyph = kLowerHalf;
-      fg = want.bottom;
-      bg = want.top;
-    }
+    glyph = kUpperHalf;
+    fg = want.top;
+    bg = want.bottom;
   }
   SetPen(fg, bg, out);
   out.append(glyph);

@@ -94,7 +94,6 @@ class CellPainter {
   void PaintCell(int column, int row, Cell want, std::string& out);
   void MoveTo(int column, int row, std::string& out);
   void AppendColour(bool foreground, std::int64_t colour, std::string& out) const;
-  std::size_t ColourLength(std::int64_t colour) const;
 
   ColourMode mode_;
   int columns_;

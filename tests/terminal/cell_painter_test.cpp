@@ -162,6 +162,23 @@ TEST(Painting, ColoursAreSentOnlyWhenTheyChange) {
   EXPECT_EQ(colours, 1u) << out;
 }
 
+TEST(Painting, CellsOfTheSameTwoColoursShareOnePen) {
+  // Two colours in every arrangement over the cells: a few colour changes
+  // for the whole screen, not one every few cells.
+  std::mt19937 random(9);
+  Frame frame{60, 40, std::vector<std::uint32_t>(2400)};
+  for (auto& pixel : frame.pixels) pixel = random() % 2 == 0 ? 0xFF8000 : 0x2040FF;
+  CellPainter painter(ColourMode::TrueColour, 60, 20, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  std::size_t changes = 0;
+  for (std::size_t at = out.find('m'); at != std::string::npos; at = out.find('m', at + 1)) ++changes;
+  EXPECT_LE(changes, 4u);
+  Emulator emulator(60, 20);
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 60, 20, 0, ColourMode::TrueColour));
+}
+
 TEST(Painting, AfterInvalidateEverythingIsSentAgain) {
   Emulator emulator(20, 6);
   CellPainter painter(ColourMode::TrueColour, 20, 6, true);

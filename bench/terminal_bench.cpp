@@ -1,8 +1,9 @@
 // fire_terminal_bench: what Fire costs in a terminal.
 //   1. The painter alone, on Fire's own frames (the field burning, 200
 //      frames in): bytes and CPU per frame of the painted changes against a
-//      full repaint of every cell of the same frames, at 80 x 24, 200 x 60
-//      and 400 x 120 cells, in 24-bit colour and in the 256-colour palette.
+//      full repaint of every cell of the same frames (sent plainly, and by
+//      the painter after forgetting the screen), at 80 x 24, 200 x 60 and
+//      400 x 120 cells, in 24-bit colour and in the 256-colour palette.
 //   2. The running program: `Fire --terminal` on a pseudo-terminal drained
 //      by this program, for S seconds at each size, against Fire's X11
 //      window (494 x 368) on the display given, each measured by the CPU time
@@ -269,9 +270,9 @@ int main(int argc, char** argv) {
   const double seconds = std::atof(Option(argc, argv, "seconds", "10").c_str());
   std::printf("Fire in a terminal, on %s\n\n", Processor().c_str());
   std::printf("The painter on Fire's frames (after 200 frames, mean of 400): the changed cells against a full\n"
-              "repaint of every cell, sent plainly (each cell its two colours) and by the painter (colours\n"
-              "coalesced):\n\n");
-  std::printf("| cells | colours | changed bytes/frame | plain full repaint | ratio | coalesced full repaint | ratio |"
+              "repaint of every cell, sent plainly (each cell its two colours) and by the painter itself\n"
+              "(a colour pair at a time):\n\n");
+  std::printf("| cells | colours | changed bytes/frame | plain full repaint | ratio | painter's full repaint | ratio |"
               " changed µs/frame | full µs/frame |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Size size : kSizes) {

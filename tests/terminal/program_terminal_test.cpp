@@ -190,6 +190,20 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"SaverArrow", SAVER_EXECUTABLE, "\x1b[B", true}),
     [](const auto& param) { return param.param.name; });
 
+TEST(Keys, ReachKeyDownAsVirtualKeyCodes) {
+  PtyTerminal terminal(InTerminal(KEY_HOST_EXECUTABLE, kTrueColour));
+  ASSERT_TRUE(terminal.WaitForFrames(1, kStart)) << terminal.Errors();
+  // a, up, Return, F5, then a lone Escape (known as one once nothing follows).
+  terminal.Send("a\x1b[A\r\x1b[15~\x1b");
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Errors().size() >= 15; }, kEnd)) << terminal.Errors();
+  terminal.Send("q");
+  const auto status = terminal.WaitForExit(kEnd);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+  EXPECT_EQ(terminal.Errors(), "65\n38\n13\n116\n27\n81\n");
+  EXPECT_TRUE(Restored(terminal));
+}
+
 struct EndingCase {
   const char* name;
   const char* executable;

@@ -65,11 +65,8 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
       rows_(rows > 0 ? rows : 0),
       captionBar_(captionBar),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
-      cache_(mode == ColourMode::Palette256 ? kCacheSize : 0) {
-  std::size_t slots = 64;
-  while (slots < 2 * cells_.size()) slots *= 2;
-  slots_.resize(slots);
-}
+      cache_(mode == ColourMode::Palette256 ? kCacheSize : 0),
+      slots_(1024) {}
 
 void CellPainter::Invalidate() {
   std::fill(cells_.begin(), cells_.end(), Cell{});
@@ -190,20 +187,40 @@ void CellPainter::SetPen(std::int64_t fg, std::int64_t bg, std::string& out) {
   bg_ = bg;
 }
 
-int CellPainter::GroupOf(std::int64_t a, std::int64_t b) {
-  // Open addressing over a table at least twice the cells, stamped with the
-  // paint it belongs to, so that it never needs clearing.
-  const std::uint64_t key = static_cast<std::uint64_t>(a + 2) << 32 ^ static_cast<std::uint64_t>(b + 2);
+namespace {
+
+std::uint64_t PairKey(std::int64_t a, std::int64_t b) {
+  return static_cast<std::uint64_t>(a + 2) << 32 ^ static_cast<std::uint64_t>(b + 2);
+}
+
+}  // namespace
+
+CellPainter::Slot& CellPainter::SlotFor(std::uint64_t key) {
+  // Open addressing, stamped with the paint the entry belongs to, so that
+  // the table never needs clearing; small, to stay in the cache.
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
-    if (slot.stamp != stamp_) {
-      slot = Slot{key, stamp_, static_cast<int>(groups_.size())};
-      groups_.push_back(Group{a, b, -1, -1, false});
-      return slot.group;
-    }
-    if (slot.key == key) return slot.group;
+    if (slot.stamp != stamp_ || slot.key == key) return slot;
   }
+}
+
+int CellPainter::GroupOf(std::int64_t a, std::int64_t b) {
+  const std::uint64_t key = PairKey(a, b);
+  Slot* slot = &SlotFor(key);
+  if (slot->stamp == stamp_) return slot->group;
+  if (2 * (groups_.size() + 1) > slots_.size()) {
+    // Half full: twice the size, the groups so far entered again.
+    slots_.assign(2 * slots_.size(), Slot{});
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      Slot& moved = SlotFor(PairKey(groups_[g].a, groups_[g].b));
+      moved = Slot{PairKey(groups_[g].a, groups_[g].b), stamp_, static_cast<int>(g)};
+    }
+    slot = &SlotFor(key);
+  }
+  *slot = Slot{key, stamp_, static_cast<int>(groups_.size())};
+  groups_.push_back(Group{a, b, -1, -1, false});
+  return slot->group;
 }
 
 void CellPainter::PaintChanges(std::string& out) {
@@ -238,13 +255,8 @@ void CellPainter::PaintChanges(std::string& out) {
   });
   const auto single = [&](std::int64_t colour) -> Group* {
     // The group of cells all of `colour`, if there is one.
-    const std::uint64_t key = static_cast<std::uint64_t>(colour + 2) << 32 ^ static_cast<std::uint64_t>(colour + 2);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.stamp != stamp_) return nullptr;
-      if (slot.key == key) return &groups_[static_cast<std::size_t>(slot.group)];
-    }
+    const Slot& slot = SlotFor(PairKey(colour, colour));
+    return slot.stamp == stamp_ ? &groups_[static_cast<std::size_t>(slot.group)] : nullptr;
   };
   for (const int g : order_) {
     Group& group = groups_[static_cast<std::size_t>(g)];

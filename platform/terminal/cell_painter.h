@@ -88,6 +88,8 @@ class CellPainter {
 
   std::int64_t TerminalColour(std::uint32_t pixel);
   void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
+  // The table's slot of a pair's key: its own, or the free one it would take.
+  Slot& SlotFor(std::uint64_t key);
   int GroupOf(std::int64_t a, std::int64_t b);
   void PaintChanges(std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);

@@ -179,6 +179,20 @@ TEST(Painting, CellsOfTheSameTwoColoursShareOnePen) {
   EXPECT_TRUE(ShowsFrame(emulator, frame, 60, 20, 0, ColourMode::TrueColour));
 }
 
+TEST(Painting, AScreenOfManyColoursIsShownExactly) {
+  // Thousands of colour pairs, more than the painter's table starts with.
+  Emulator emulator(120, 40);
+  CellPainter painter(ColourMode::TrueColour, 120, 40, true);
+  std::mt19937 random(21);
+  for (int paint = 0; paint < 3; ++paint) {
+    const Frame frame = RandomFrame(120, 78, random, 1 << 20);
+    std::string out;
+    painter.Paint(frame.View(), Frame::kBackground, "x", out);
+    emulator.Feed(out);
+    ASSERT_TRUE(ShowsFrame(emulator, frame, 120, 40, 1, ColourMode::TrueColour)) << "paint " << paint;
+  }
+}
+
 TEST(Painting, AfterInvalidateEverythingIsSentAgain) {
   Emulator emulator(20, 6);
   CellPainter painter(ColourMode::TrueColour, 20, 6, true);

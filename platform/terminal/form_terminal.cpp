@@ -62,6 +62,7 @@ class Session {
   explicit Session(const FormBinding& binding) : b_(binding) {}
 
   int Run();
+  void KeepMessage(std::string_view text) { messages_.emplace_back(text); }
   bool SetCaption(const void* window, std::wstring_view text) {
     if (window != b_.window) return false;
     caption_ = software::WideToUtf8(text);
@@ -103,6 +104,7 @@ class Session {
   DoubleClick doubleClick_;
   bool gone_ = false;
   std::string goneReason_;
+  std::vector<std::string> messages_;
 };
 
 Session* g_session = nullptr;
@@ -287,12 +289,12 @@ int Session::Run() {
     if (gone_) break;
   }
   if (b_.loaded) b_.form.Unload();
+  device_.Leave(gone_ ? std::chrono::milliseconds(0) : kLeavePatience);
+  for (const std::string& message : messages_) Report(message);
   if (gone_) {
-    device_.Leave(std::chrono::milliseconds(0));
     Report(goneReason_);
     return 1;
   }
-  device_.Leave(kLeavePatience);
   return 0;
 }
 
@@ -311,5 +313,9 @@ bool SetCaption(const void* window, std::wstring_view text) {
 }
 
 bool IsRunning() { return g_session != nullptr; }
+
+void ShowMessage(std::string_view text) {
+  if (g_session != nullptr) g_session->KeepMessage(text);
+}
 
 }  // namespace platform::terminal

@@ -36,5 +36,8 @@ int Run(const FormBinding& binding);
 bool SetCaption(const void* window, std::wstring_view text);
 // Whether a form is running in the terminal now.
 bool IsRunning();
+// While a form runs in the terminal: keeps `text` (a message box's) to write
+// as one line on stderr once the terminal is put back, where it can be read.
+void ShowMessage(std::string_view text);
 
 }  // namespace platform::terminal

@@ -241,6 +241,28 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Ending,
                                          EndingCase{"SaverSigterm", SAVER_EXECUTABLE, SIGTERM, ""}),
                          [](const auto& param) { return param.param.name; });
 
+#if defined(EMBERLUX_FAILING_STARTUP_EXECUTABLE)
+TEST(MessageBox, IsOneLineOnStandardErrorAfterTheTerminalIsPutBack) {
+  // Emberlux_ on a GDI+ that cannot start: its message box, then its end.
+  PtyTerminal terminal(InTerminal(EMBERLUX_FAILING_STARTUP_EXECUTABLE, kTrueColour));
+  const auto status = terminal.WaitForExit(kStart);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+  EXPECT_EQ(terminal.Errors(), "emberlux_failing_startup: Error loading GDI+!\n");
+  EXPECT_TRUE(Restored(terminal));
+}
+
+TEST(MessageBox, CanBeReadOnTheTerminalOnceItIsPutBack) {
+  Launch launch = InTerminal(EMBERLUX_FAILING_STARTUP_EXECUTABLE, kTrueColour);
+  launch.errorsOnTerminal = true;
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(terminal.WaitForExit(kStart).has_value()) << "still running";
+  // On the main screen, not on the alternate one that was left.
+  EXPECT_FALSE(terminal.AltScreen());
+  EXPECT_EQ(terminal.RowText(0), "emberlux_failing_startup: Error loading GDI+!");
+}
+#endif
+
 TEST(TerminalGoneAway, EndsTheProgramWithOneLineOnStandardError) {
   // SIGHUP ignored, as under nohup: the failed write is what ends it.
   Launch launch = InTerminal(FIRE_EXECUTABLE, kTrueColour);

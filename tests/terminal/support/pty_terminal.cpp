@@ -132,7 +132,7 @@ PtyTerminal::PtyTerminal(const Launch& launch) : columns_(launch.columns), rows_
     ioctl(fd, TIOCSCTTY, 0);
     dup2(fd, 0);
     dup2(fd, 1);
-    dup2(errorPipe[1], 2);
+    dup2(launch.errorsOnTerminal ? fd : errorPipe[1], 2);
     if (fd > 2) close(fd);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

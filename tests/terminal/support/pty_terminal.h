@@ -53,6 +53,8 @@ struct Launch {
   int rows = 24;
   // Started with SIGHUP ignored (as under nohup).
   bool ignoreHangup = false;
+  // Standard error on the terminal too (else on a pipe that Errors() reads).
+  bool errorsOnTerminal = false;
 };
 
 class PtyTerminal {

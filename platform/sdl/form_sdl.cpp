@@ -15,6 +15,7 @@
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/open_display.h"
 #include "platform/sdl/x11_connection.h"
+#include "platform/sdl/run_on_display.h"
 #include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
@@ -248,7 +249,7 @@ void RunMessageLoop(Form& form) {
 
 }  // namespace
 
-int Run(Form& form) {
+int sdl::RunOnDisplay(Form& form) {
   // Software surfaces are the cheapest way to put a frame on screen; without
   // this SDL backs the window surface with OpenGL. (On Wayland the window
   // surface is not used: platform/sdl/wayland_surface.h.)

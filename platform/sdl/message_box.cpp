@@ -6,6 +6,7 @@
 #include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
+#include "platform/terminal/form_terminal.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
   const std::string title = platform::software::WideToUtf8(caption != nullptr ? caption : L"Error");
   const std::string message = platform::software::WideToUtf8(text != nullptr ? text : L"");
   SDL_Window* parent = hwnd != nullptr ? hwnd->window : nullptr;
+  // In a terminal there is no display to show a box on: the text is one
+  // line on stderr once the terminal is put back.
+  if (platform::terminal::IsRunning()) {
+    platform::terminal::ShowMessage(message);
+    return IDOK;
+  }
   if (SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title.c_str(), message.c_str(), parent) != 0) {
     platform::sdl::ReportError("%s", message.c_str());
     return 0;

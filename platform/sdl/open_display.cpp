@@ -99,11 +99,12 @@ bool platform::sdl::OpenDisplay() {
     if (drivers.empty() ||
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE ||
         SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      ReportError("cannot open the display: %s", NoDesktopReason(drivers).c_str());
+      ReportError("cannot open the display: %s (%s --terminal draws in the terminal)", NoDesktopReason(drivers).c_str(),
+                  ProgramName());
       return false;
     }
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    ReportError("cannot open the display: %s", SDL_GetError());
+    ReportError("cannot open the display: %s (%s --terminal draws in the terminal)", SDL_GetError(), ProgramName());
     return false;
   }
   if (IsX11()) {

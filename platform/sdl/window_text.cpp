@@ -5,9 +5,13 @@
 #include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
+#include "platform/terminal/form_terminal.h"
 
 // Sets the caption of a window that still exists; FALSE otherwise.
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+  if (platform::terminal::SetCaption(hwnd, text != nullptr ? text : L"")) {
+    return 1;
+  }
   if (hwnd == nullptr || hwnd->window == nullptr) {
     return 0;
   }

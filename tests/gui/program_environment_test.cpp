@@ -135,7 +135,9 @@ TEST_P(WithoutADisplay, SaysSoInOneLineAndEndsWithStatusOne) {
     const auto status = program.Child().WaitForExit(kGiveUpDeadline);
     ASSERT_TRUE(status.has_value()) << "still running without a display";
     EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-    EXPECT_EQ(program.Errors(), std::string(GetParam().name) + ": cannot open the display: " + display.reason + "\n");
+    // It names the way to draw without a display.
+    EXPECT_EQ(program.Errors(), std::string(GetParam().name) + ": cannot open the display: " + display.reason + " (" +
+                                    GetParam().name + " --terminal draws in the terminal)\n");
   }
 }
 

@@ -1,0 +1,311 @@
+// fire_terminal_bench: what Fire costs in a terminal.
+//   1. The painter alone, on Fire's own frames (the field burning, 200
+//      frames in): bytes and CPU per frame of the painted changes against a
+//      full repaint of every cell of the same frames (sent plainly, and by
+//      the painter after forgetting the screen), at 80 x 24, 200 x 60 and
+//      400 x 120 cells, in 24-bit colour and in the 256-colour palette.
+//   2. The running program: `Fire --terminal` on a pseudo-terminal drained
+//      by this program, for S seconds at each size, against Fire's X11
+//      window (494 x 368) on the display given, each measured by the CPU time
+//      the child used (wait4) per second and per frame drawn.
+//
+//   fire_terminal_bench --fire=PATH [--display=:N] [--seconds=S]
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/color_table.h"
+#include "engine/heat_field.h"
+#include "engine/pixel_surface.h"
+#include "engine/random_source.h"
+#include "fire/dib_colour.h"
+#include "platform/terminal/cell_painter.h"
+
+namespace {
+
+using platform::terminal::CellPainter;
+using platform::terminal::ColourMode;
+using Clock = std::chrono::steady_clock;
+
+struct Size {
+  int columns;
+  int rows;
+};
+constexpr Size kSizes[] = {{80, 24}, {200, 60}, {400, 120}};
+
+double ThreadCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// A full repaint as a plain renderer sends it: every cell, each row from
+// its first column, each cell with both of its colours.
+std::size_t PlainRepaintBytes(const std::vector<std::uint32_t>& pixels, int width, Size size, ColourMode mode) {
+  std::string out = "\x1b[?2026h";
+  char cell[96];
+  const auto colour = [&](std::uint32_t pixel, bool fg, char* at) {
+    if (mode == ColourMode::Palette256) return std::sprintf(at, "%d;5;%d", fg ? 38 : 48, 16 + static_cast<int>(pixel % 240));
+    return std::sprintf(at, "%d;2;%u;%u;%u", fg ? 38 : 48, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+  };
+  for (int row = 1; row < size.rows; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    for (int column = 0; column < size.columns; ++column) {
+      const std::uint32_t top = pixels[static_cast<std::size_t>(2 * (row - 1) * width + column)];
+      const std::uint32_t bottom = pixels[static_cast<std::size_t>((2 * (row - 1) + 1) * width + column)];
+      int n = std::sprintf(cell, "\x1b[");
+      n += colour(top, true, cell + n);
+      cell[n++] = ';';
+      n += colour(bottom, false, cell + n);
+      n += std::sprintf(cell + n, "m\xE2\x96\x80");
+      out.append(cell, static_cast<std::size_t>(n));
+    }
+  }
+  out += "\x1b[?2026l";
+  return out.size();
+}
+
+struct PainterResult {
+  double changedBytes = 0;
+  double fullBytes = 0;
+  double plainBytes = 0;
+  double changedCells = 0;
+  double changedMicros = 0;
+  double fullMicros = 0;
+};
+
+// Fire's frames at the size, each painted twice: by a painter that sends
+// what changed and by one that forgets the screen before every frame.
+PainterResult MeasurePainter(Size size, ColourMode mode) {
+  const int width = size.columns;
+  const int height = 2 * (size.rows - 1);
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, DibColour);
+  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
+  engine::RandomSource random(12345);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4};
+  const platform::terminal::Picture picture{reinterpret_cast<const std::byte*>(pixels.data()),
+                                            static_cast<std::ptrdiff_t>(width) * 4, width, height};
+  CellPainter changed(mode, size.columns, size.rows, true);
+  CellPainter full(mode, size.columns, size.rows, true);
+  std::string out;
+  out.reserve(1 << 22);
+  constexpr int kWarm = 200;
+  constexpr int kMeasured = 400;
+  PainterResult result;
+  for (int frame = 0; frame < kWarm + kMeasured; ++frame) {
+    engine::SeedBottomRows(heat, random);
+    engine::ScatterSparks(heat, random);
+    engine::PropagateAndMap(heat, table, surface);
+    const bool measured = frame >= kWarm;
+    out.clear();
+    double t0 = ThreadCpuMicroseconds();
+    changed.Paint(picture, 0, "1", out);
+    double t1 = ThreadCpuMicroseconds();
+    if (measured) {
+      result.changedBytes += static_cast<double>(out.size());
+      result.changedMicros += t1 - t0;
+    }
+    out.clear();
+    t0 = ThreadCpuMicroseconds();
+    full.Invalidate();
+    full.Paint(picture, 0, "1", out);
+    t1 = ThreadCpuMicroseconds();
+    if (measured) {
+      result.fullBytes += static_cast<double>(out.size());
+      result.fullMicros += t1 - t0;
+      result.plainBytes += static_cast<double>(PlainRepaintBytes(pixels, width, size, mode));
+    }
+  }
+  result.changedBytes /= kMeasured;
+  result.fullBytes /= kMeasured;
+  result.plainBytes /= kMeasured;
+  result.changedMicros /= kMeasured;
+  result.fullMicros /= kMeasured;
+  return result;
+}
+
+struct RunResult {
+  bool ok = false;
+  double cpuMsPerSecond = 0;
+  double frames = 0;  // drawn, per second
+  double bytesPerSecond = 0;
+};
+
+double CpuMs(const rusage& usage) {
+  return (static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_stime.tv_sec)) * 1e3 +
+         (static_cast<double>(usage.ru_utime.tv_usec) + static_cast<double>(usage.ru_stime.tv_usec)) / 1e3;
+}
+
+// Ends the child with SIGTERM (SIGKILL after 5 s) and returns its CPU time.
+double EndAndMeasure(pid_t pid, const std::function<void()>& drain) {
+  kill(pid, SIGTERM);
+  rusage usage{};
+  int status = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    drain();
+  }
+  return CpuMs(usage);
+}
+
+RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, double seconds) {
+  RunResult result;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
+  const std::string slave = ptsname(master);
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(size.columns);
+  ws.ws_row = static_cast<unsigned short>(size.rows);
+  ioctl(master, TIOCSWINSZ, &ws);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int fd = open(slave.c_str(), O_RDWR);
+    if (fd < 0) _exit(126);
+    dup2(fd, 0);
+    dup2(fd, 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    if (mode == ColourMode::TrueColour) {
+      setenv("COLORTERM", "truecolor", 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
+    execl(fire.c_str(), fire.c_str(), "--terminal", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::vector<char> buffer(1 << 16);
+  double bytes = 0;
+  double frames = 0;
+  std::string tail;
+  const auto drain = [&] {
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, 5) > 0) {
+      const ssize_t got = read(master, buffer.data(), buffer.size());
+      if (got <= 0) return;
+      bytes += static_cast<double>(got);
+      tail.append(buffer.data(), static_cast<std::size_t>(got));
+      for (std::size_t at = tail.find("\x1b[?2026l"); at != std::string::npos; at = tail.find("\x1b[?2026l", at + 1)) {
+        frames += 1;
+      }
+      tail.erase(0, tail.size() > 7 ? tail.size() - 7 : 0);
+    }
+  };
+  // The first second is the start-up; the measurement is the rest.
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) drain();
+  const double cpu = EndAndMeasure(pid, drain);
+  close(master);
+  result.ok = true;
+  result.cpuMsPerSecond = cpu / seconds;
+  result.frames = frames / seconds;
+  result.bytesPerSecond = bytes / seconds;
+  return result;
+}
+
+RunResult RunInWindow(const std::string& fire, const std::string& display, double seconds) {
+  RunResult result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    execl(fire.c_str(), fire.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(static_cast<useconds_t>(seconds * 1e6));
+  const double cpu = EndAndMeasure(pid, [] { usleep(5000); });
+  result.ok = true;
+  result.cpuMsPerSecond = cpu / seconds;
+  result.frames = 40;
+  return result;
+}
+
+std::string Option(int argc, char** argv, const char* name, const char* fallback) {
+  const std::string prefix = std::string("--") + name + "=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) return argv[i] + prefix.size();
+  }
+  return fallback;
+}
+
+std::string Processor() {
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string fire = Option(argc, argv, "fire", "");
+  const std::string display = Option(argc, argv, "display", "");
+  const double seconds = std::atof(Option(argc, argv, "seconds", "10").c_str());
+  std::printf("Fire in a terminal, on %s\n\n", Processor().c_str());
+  std::printf("The painter on Fire's frames (after 200 frames, mean of 400): the changed cells against a full\n"
+              "repaint of every cell, sent plainly (each cell its two colours) and by the painter itself\n"
+              "(a colour pair at a time):\n\n");
+  std::printf("| cells | colours | changed bytes/frame | plain full repaint | ratio | painter's full repaint | ratio |"
+              " changed µs/frame | full µs/frame |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const Size size : kSizes) {
+    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+      const PainterResult r = MeasurePainter(size, mode);
+      std::printf("| %d × %d | %s | %.0f | %.0f | %.2f× | %.0f | %.2f× | %.0f | %.0f |\n", size.columns, size.rows,
+                  mode == ColourMode::TrueColour ? "24-bit" : "256", r.changedBytes, r.plainBytes,
+                  r.changedBytes / r.plainBytes, r.fullBytes, r.changedBytes / r.fullBytes, r.changedMicros,
+                  r.fullMicros);
+    }
+  }
+  if (fire.empty()) return 0;
+  std::printf("\nThe running program for %.0f s each (its own CPU time, wait4):\n\n", seconds);
+  std::printf("| where | colours | frames drawn/s | bytes/s | CPU ms/s | CPU µs/frame | against the X11 window |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+  RunResult window;
+  if (!display.empty()) window = RunInWindow(fire, display, seconds);
+  for (const Size size : kSizes) {
+    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+      const RunResult r = RunInTerminal(fire, size, mode, seconds);
+      if (!r.ok) continue;
+      char against[32] = "-";
+      if (window.ok && window.cpuMsPerSecond > 0) {
+        std::snprintf(against, sizeof against, "%.2f×", r.cpuMsPerSecond / window.cpuMsPerSecond);
+      }
+      std::printf("| terminal %d × %d | %s | %.1f | %.0f | %.1f | %.0f | %s |\n", size.columns, size.rows,
+                  mode == ColourMode::TrueColour ? "24-bit" : "256", r.frames, r.bytesPerSecond, r.cpuMsPerSecond,
+                  r.frames > 0 ? r.cpuMsPerSecond * 1e3 / r.frames : 0.0, against);
+    }
+  }
+  if (window.ok) {
+    std::printf("| X11 window 494 × 368 (%s) | 24-bit | 40 (timer) | - | %.1f | %.0f | 1.00× |\n", display.c_str(),
+                window.cpuMsPerSecond, window.cpuMsPerSecond * 1e3 / 40);
+  }
+  return 0;
+}

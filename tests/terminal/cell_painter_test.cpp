@@ -1,0 +1,247 @@
+// The painter's bytes, read by libvterm: the cells show the picture, the
+// second paint sends only what changed, the bar shows the caption.
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/cell_painter.h"
+#include "platform/terminal/palette.h"
+
+namespace {
+
+using platform::terminal::CellPainter;
+using platform::terminal::ColourMode;
+using platform::terminal::Picture;
+
+// A libvterm screen fed with the painter's bytes.
+class Emulator {
+ public:
+  Emulator(int columns, int rows) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // The two colours a cell shows, top and bottom (an index for palette colours).
+  std::pair<std::uint32_t, std::uint32_t> Pixels(int column, int row) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    const auto value = [](const VTermColor& c) -> std::uint32_t {
+      if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+      return static_cast<std::uint32_t>(c.rgb.red) << 16 | static_cast<std::uint32_t>(c.rgb.green) << 8 | c.rgb.blue;
+    };
+    switch (cell.chars[0]) {
+      case 0x2580: return {value(cell.fg), value(cell.bg)};
+      case 0x2584: return {value(cell.bg), value(cell.fg)};
+      case 0x2588: return {value(cell.fg), value(cell.fg)};
+      default: return {value(cell.bg), value(cell.bg)};
+    }
+  }
+  std::string Text(int row, int columns) const {
+    std::string text(static_cast<std::size_t>(columns) * 4, '\0');
+    text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), VTermRect{row, row + 1, 0, columns}));
+    return text;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+struct Frame {
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+  Picture View() const {
+    return {reinterpret_cast<const std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4, width, height};
+  }
+  std::uint32_t At(int x, int y) const {
+    return x < width && y < height ? pixels[static_cast<std::size_t>(y * width + x)] : kBackground;
+  }
+  static constexpr std::uint32_t kBackground = 0x123456;
+};
+
+Frame RandomFrame(int width, int height, std::mt19937& random, int colours) {
+  Frame frame{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  // Few colours, so that runs of one colour (and equal halves) occur.
+  for (auto& pixel : frame.pixels) pixel = (random() % static_cast<unsigned>(colours)) * 0x0F1F3Fu & 0xFFFFFF;
+  return frame;
+}
+
+std::uint32_t Shown(std::uint32_t pixel, ColourMode mode) {
+  return mode == ColourMode::TrueColour ? pixel : static_cast<std::uint32_t>(platform::terminal::NearestPaletteIndex(pixel));
+}
+
+// Every cell below the bar shows the frame's two pixels (the background
+// beyond the frame).
+testing::AssertionResult ShowsFrame(const Emulator& emulator, const Frame& frame, int columns, int rows, int firstRow,
+                                    ColourMode mode) {
+  for (int row = firstRow; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const int y = 2 * (row - firstRow);
+      const auto [top, bottom] = emulator.Pixels(column, row);
+      if (top != Shown(frame.At(column, y), mode) || bottom != Shown(frame.At(column, y + 1), mode)) {
+        return testing::AssertionFailure() << "cell (" << column << ", " << row << ") shows " << std::hex << top << "/"
+                                           << bottom << ", the frame " << frame.At(column, y) << "/"
+                                           << frame.At(column, y + 1);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+struct PaintCase {
+  const char* name;
+  ColourMode mode;
+  int columns, rows;
+  bool bar;
+  int width, height;  // the picture: smaller or larger than the cells
+};
+
+class Painting : public testing::TestWithParam<PaintCase> {};
+
+TEST_P(Painting, EveryPaintShowsTheLatestFrameExactly) {
+  const PaintCase& c = GetParam();
+  Emulator emulator(c.columns, c.rows);
+  CellPainter painter(c.mode, c.columns, c.rows, c.bar);
+  std::mt19937 random(11);
+  std::string out;
+  for (int paint = 0; paint < 6; ++paint) {
+    const Frame frame = RandomFrame(c.width, c.height, random, paint % 2 == 0 ? 3 : 40);
+    out.clear();
+    painter.Paint(frame.View(), Frame::kBackground, "caption", out);
+    emulator.Feed(out);
+    ASSERT_TRUE(ShowsFrame(emulator, frame, c.columns, c.rows, c.bar ? 1 : 0, c.mode)) << "paint " << paint;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, Painting,
+    testing::Values(PaintCase{"TrueColourWithBar", ColourMode::TrueColour, 20, 8, true, 20, 14},
+                    PaintCase{"PaletteWithBar", ColourMode::Palette256, 20, 8, true, 20, 14},
+                    PaintCase{"TrueColourFilling", ColourMode::TrueColour, 17, 5, false, 17, 10},
+                    PaintCase{"PictureLargerThanTheTerminal", ColourMode::TrueColour, 10, 4, true, 30, 21},
+                    PaintCase{"PictureSmallerOddHeight", ColourMode::Palette256, 12, 6, true, 7, 5}),
+    [](const testing::TestParamInfo<PaintCase>& param) { return param.param.name; });
+
+TEST(Painting, SendsOnlyTheCellsThatChangedAndNothingForTheSameFrame) {
+  Emulator emulator(40, 10);
+  CellPainter painter(ColourMode::TrueColour, 40, 10, true);
+  std::mt19937 random(3);
+  Frame frame = RandomFrame(40, 18, random, 40);
+  std::string full;
+  painter.Paint(frame.View(), 0, "x", full);
+  emulator.Feed(full);
+  std::string again;
+  painter.Paint(frame.View(), 0, "x", again);
+  EXPECT_EQ(again, "");
+  // One pixel changes: one cell is sent, in far fewer bytes than the whole.
+  frame.pixels[static_cast<std::size_t>(5 * 40 + 7)] ^= 0x808080;
+  std::string one;
+  painter.Paint(frame.View(), 0, "x", one);
+  emulator.Feed(one);
+  EXPECT_LT(one.size(), 60u) << one;
+  EXPECT_EQ(one.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_TRUE(one.ends_with("\x1b[?2026l"));
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 40, 10, 1, ColourMode::TrueColour));
+}
+
+TEST(Painting, ColoursAreSentOnlyWhenTheyChange) {
+  // A uniform picture: one colour change for the whole screen.
+  Frame frame{30, 20, std::vector<std::uint32_t>(600, 0xAA5500)};
+  CellPainter painter(ColourMode::TrueColour, 30, 10, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  std::size_t colours = 0;
+  for (std::size_t at = out.find("8;2;"); at != std::string::npos; at = out.find("8;2;", at + 1)) ++colours;
+  EXPECT_EQ(colours, 1u) << out;
+}
+
+TEST(Painting, CellsOfTheSameTwoColoursShareOnePen) {
+  // Two colours in every arrangement over the cells: a few colour changes
+  // for the whole screen, not one every few cells.
+  std::mt19937 random(9);
+  Frame frame{60, 40, std::vector<std::uint32_t>(2400)};
+  for (auto& pixel : frame.pixels) pixel = random() % 2 == 0 ? 0xFF8000 : 0x2040FF;
+  CellPainter painter(ColourMode::TrueColour, 60, 20, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  std::size_t changes = 0;
+  for (std::size_t at = out.find('m'); at != std::string::npos; at = out.find('m', at + 1)) ++changes;
+  EXPECT_LE(changes, 4u);
+  Emulator emulator(60, 20);
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 60, 20, 0, ColourMode::TrueColour));
+}
+
+TEST(Painting, AScreenOfManyColoursIsShownExactly) {
+  // Thousands of colour pairs, more than the painter's table starts with.
+  Emulator emulator(120, 40);
+  CellPainter painter(ColourMode::TrueColour, 120, 40, true);
+  std::mt19937 random(21);
+  for (int paint = 0; paint < 3; ++paint) {
+    const Frame frame = RandomFrame(120, 78, random, 1 << 20);
+    std::string out;
+    painter.Paint(frame.View(), Frame::kBackground, "x", out);
+    emulator.Feed(out);
+    ASSERT_TRUE(ShowsFrame(emulator, frame, 120, 40, 1, ColourMode::TrueColour)) << "paint " << paint;
+  }
+}
+
+TEST(Painting, AfterInvalidateEverythingIsSentAgain) {
+  Emulator emulator(20, 6);
+  CellPainter painter(ColourMode::TrueColour, 20, 6, true);
+  std::mt19937 random(5);
+  const Frame frame = RandomFrame(20, 10, random, 40);
+  std::string out;
+  painter.Paint(frame.View(), 0, "x", out);
+  const std::size_t first = out.size();
+  out.clear();
+  painter.Invalidate();
+  painter.Paint(frame.View(), 0, "x", out);
+  EXPECT_EQ(out.size(), first);
+  // Whatever the screen held before, it shows the frame.
+  emulator.Feed("\x1b[2;1Hgarbage\x1b[41m   ");
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 20, 6, 1, ColourMode::TrueColour));
+}
+
+TEST(Painting, TheBarShowsTheCaptionAsFarAsItFits) {
+  const struct {
+    const char* caption;
+    int columns;
+    const char* shown;
+  } cases[] = {
+      {"\xE7\x81\xAB\xE7\x84\xB0", 20, " \xE7\x81\xAB\xE7\x84\xB0"},  // 火焰: two wide characters
+      {"Emberlux Press key to quit", 12, " Emberlux Pr"},
+      {"16", 10, " 16"},
+      {"a\x1b[2Jb", 10, " a [2Jb"},  // control characters show as spaces
+  };
+  for (const auto& c : cases) {
+    Emulator emulator(c.columns, 4);
+    CellPainter painter(ColourMode::TrueColour, c.columns, 4, true);
+    const Frame frame{c.columns, 6, std::vector<std::uint32_t>(static_cast<std::size_t>(c.columns * 6), 0)};
+    std::string out;
+    painter.Paint(frame.View(), 0, c.caption, out);
+    emulator.Feed(out);
+    std::string text = emulator.Text(0, c.columns);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    EXPECT_EQ(text, c.shown) << c.caption;
+  }
+}
+
+TEST(ColourMode, FromColorterm) {
+  using platform::terminal::ColourModeFor;
+  EXPECT_EQ(ColourModeFor("truecolor"), ColourMode::TrueColour);
+  EXPECT_EQ(ColourModeFor("24bit"), ColourMode::TrueColour);
+  EXPECT_EQ(ColourModeFor(nullptr), ColourMode::Palette256);
+  EXPECT_EQ(ColourModeFor(""), ColourMode::Palette256);
+  EXPECT_EQ(ColourModeFor("yes"), ColourMode::Palette256);
+}
+
+}  // namespace

@@ -164,7 +164,7 @@ TEST(SaverCommandLine, TheStockDisplayProgramsOptionsAreAccepted) {
     const Result result = RunToEnd(Saver(arguments), NoDisplay());
     const std::string what = arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : "");
     EXPECT_TRUE(result.status.exited && result.status.code == 1) << what << ": " << result.status.Describe();
-    EXPECT_EQ(result.err, "fire-saver: cannot open the display: DISPLAY is not set\n") << what;
+    EXPECT_EQ(result.err, "fire-saver: cannot open the display: DISPLAY is not set (fire-saver --terminal draws in the terminal)\n") << what;
   }
 }
 

@@ -96,8 +96,9 @@ void PropagateAndMap(EmberluxHeatField& field, const ColorTable& table, const Pi
 // rows that reads only zeros keeps its cells 0 and its pixels table[0]: the
 // sweep passes over it, and stops at the first one at or above coldAbove,
 // above which every strip is such a strip. Field and surface then equal the
-// whole sweep's. Returns a row above which every cell is 0 and no pixel has
-// changed: the next call's coldAbove, and the top of what has to be shown.
+// whole sweep's. Returns the first row that holds heat after the sweep (H
+// when none does): the next call's coldAbove. Pixels change only where heat
+// is or was, in the rows from the lower of coldAbove and that row down.
 int PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
 
 namespace reference {

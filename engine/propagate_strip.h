@@ -110,8 +110,9 @@ class StripJob {
   // and is passed over; the first cold strip that starts at or above
   // `coldAbove` lies below rows that hold only zeros, so every strip above it
   // is cold too and the sweep stops there.
-  // Returns a row above which every cell is 0 after the sweep: the top of the
-  // run of cold strips above the highest strip that was swept.
+  // Returns the first row that holds heat after the sweep (H when none
+  // does): it lies in or below the highest strip swept, above the run of
+  // cold strips the sweep ended in.
   int Sweep(int coldAbove) {
     const bool paintCold = coldAbove == kNothingKnownCold;
     // Below the bottom strip lie rows H-2 and H-1, which the sweep never
@@ -128,15 +129,14 @@ class StripJob {
         if (paintCold) {
           PaintColdStrip();
         } else if (top_ <= coldAbove) {
-          return coldFrom;
+          return FirstHotRowFrom(coldFrom);
         }
       } else {
         coldFrom = 0;
         SweepStrip();
       }
     }
-    // Row 0 is never written.
-    return coldFrom == 0 ? 1 : coldFrom;
+    return FirstHotRowFrom(coldFrom);
   }
 
  private:
@@ -146,6 +146,15 @@ class StripJob {
   std::int16_t* KeptTop(int x) const { return keptTop_ + 2 * static_cast<std::ptrdiff_t>(x); }
 
   static int RoundUp8(int n) { return (n + 7) & ~7; }
+
+  // The first row from `from` down that holds heat; H when none does. Every
+  // row above `from` holds only zeros.
+  int FirstHotRowFrom(int from) const {
+    for (int y = from; y < height_; ++y) {
+      if (!Ops::AllZero(CellRow(y), width_)) return y;
+    }
+    return height_;
+  }
 
   // The cells from `offset` on of the 16 columns from x on in a ring; one
   // base and constant steps unless the columns wrap around the ring's end.

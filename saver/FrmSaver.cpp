@@ -1,5 +1,6 @@
 #include "saver/FrmSaver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -81,13 +82,14 @@ void FrmSaver::ModifyPixels() {
   // The pixels start as table entry 0 (black) over a fresh field and only
   // the sweep writes them, so it may pass over the rows where no heat is.
   const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(W) * 4};
+  const int hotBefore = coldAbove;
   coldAbove = engine::PropagateAndMap(heat, table, surface, coldAbove);
 
-  // Only the rows from coldAbove down have changed; above them the screen
+  // Only the rows where heat is or was have changed; above them the screen
   // already shows black, as the window's background does once it is shown,
-  // exposed or resized. The source rectangle is the bitmap's bottom
-  // H - coldAbove rows (its lower edge, ySrc, counts from the bottom).
-  const int top = coldAbove;
+  // exposed or resized. The source rectangle is the bitmap's bottom H - top
+  // rows (its lower edge, ySrc, counts from the bitmap's bottom).
+  const int top = std::min(hotBefore, coldAbove);
   SetDIBitsToDevice(hDC(), 0, top, static_cast<DWORD>(W), static_cast<DWORD>(H - top), 0, 0, 0, static_cast<UINT>(H),
                     pixels.data(), &header, DIB_RGB_COLORS);
 }

@@ -1,9 +1,9 @@
 // Fire's sweep of only the rows that may hold heat (PropagateAndMap with the
 // row above which every cell is 0) against the plain loop's whole sweep:
 // every kernel, tall and small fields over many frames with bursts of sparks
-// and quiet spells in which the heat sinks again, the rows returned (every
-// cell above them 0, and not far above the heat), and warm cells above a
-// cold gap that a bound below them must still reach.
+// and quiet spells in which the heat sinks again, the row returned (the
+// first that holds heat), and warm cells above a cold gap that a bound below
+// them must still reach.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,8 @@ class ColdRows : public testing::TestWithParam<std::tuple<Kernel, FieldCase>> {
 // Frames of a fresh field: bursts that drive the heat up, quiet spells that
 // let it sink (rows that were hot and are cold again), random weather, each
 // compared after every frame, field and pixels, with the plain loop's whole
-// sweep of the same draws.
+// sweep of the same draws, and the row returned against the first that
+// holds heat.
 TEST_P(ColdRows, FramesMatchTheWholeSweepAndTheRowsAboveTheBoundStayCold) {
   const Kernel kernel = std::get<0>(GetParam());
   const FieldCase& c = std::get<1>(GetParam());
@@ -132,11 +133,14 @@ TEST_P(ColdRows, FramesMatchTheWholeSweepAndTheRowsAboveTheBoundStayCold) {
     ASSERT_EQ(bandedPixels, wholePixels) << where << ": the pixels differ";
     const int hot = FirstHotRow(whole);
     highest = std::min(highest, hot);
-    ASSERT_LE(coldAbove, hot) << where << ": a row above the bound holds heat";
-    // At the top of the highest strip swept, which found heat in its rows
-    // before the sweep or in the two rows below it: at most a strip (of up
-    // to 64 rows) and those two rows above the heat.
-    ASSERT_LT(std::min(hotBefore, hot) - coldAbove, 64 + 2) << where << ": the bound lags behind the heat";
+    ASSERT_EQ(coldAbove, hot) << where << ": not the first row that holds heat";
+    // Above where heat is or was, the whole sweep's pixels are table[0]:
+    // there nothing has changed that a window would have to show again.
+    const int changedFrom = std::min(hotBefore, hot);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(changedFrom) * static_cast<std::size_t>(c.width); ++i) {
+      ASSERT_EQ(wholePixels[i], table[0]) << where << ": pixel " << i % static_cast<std::size_t>(c.width) << ", "
+                                          << i / static_cast<std::size_t>(c.width) << " above the heat";
+    }
   }
   // The bursts lifted the heat well clear of the bottom strips (some 170
   // rows: each row up costs heat).
@@ -196,7 +200,7 @@ TEST_P(ColdRowsAboveAGap, SweepsTheWarmRowsAboveTheGap) {
   engine::reference::PropagateAndMap(whole, table, wholeSurface);
   EXPECT_EQ(std::memcmp(banded.Data(), whole.Data(), banded.StorageSize() * sizeof(std::int32_t)), 0);
   EXPECT_EQ(bandedPixels, wholePixels);
-  EXPECT_LE(returned, FirstHotRow(whole));
+  EXPECT_EQ(returned, FirstHotRow(whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(

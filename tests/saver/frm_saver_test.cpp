@@ -108,6 +108,12 @@ TEST_F(FrmSaverTest, DrawsEachFrameWithOneSetDIBitsToDeviceAndStartsAgainAtANewS
   EXPECT_TRUE(IsFireFrame(dibs[3].pixels, 90, 70, before, after, 2));
 }
 
+// The first row of a frame that is not all black.
+int FirstNonBlackRow(const std::vector<std::uint32_t>& pixels, int width) {
+  const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; });
+  return static_cast<int>((found - pixels.begin()) / width);
+}
+
 // Each frame puts the bitmap's bottom rows, from the top of the heat down, in
 // their places: the source rectangle's lower edge is the bitmap's bottom (a
 // top-down DIB's scan lines count from there), all H scan lines are handed
@@ -138,6 +144,11 @@ TEST_F(FrmSaverTest, PutsOnlyTheRowsFromTheTopOfTheHeatDown) {
     EXPECT_EQ(dib.startScan, 0u) << i;
     EXPECT_EQ(dib.scanLines, static_cast<UINT>(kHeight)) << i;
     EXPECT_GT(top, 0) << i;
+    if (i > 0) {
+      // Where heat is or was: no higher than the heat of either frame.
+      EXPECT_EQ(top, std::min(FirstNonBlackRow(dibs[i - 1].pixels, kWidth), FirstNonBlackRow(dib.pixels, kWidth)))
+          << i;
+    }
     EXPECT_LT(top, kHeight - 3) << i << ": the swept rows are put";
     for (std::size_t p = 0; p < static_cast<std::size_t>(top) * kWidth; ++p) {
       ASSERT_EQ(dib.pixels[p], 0u) << "frame " << i + 1 << ": pixel " << p % kWidth << ", " << p / kWidth

@@ -20,6 +20,7 @@
 // layer's: Fire calls it at each frame's start, which part 3 notes.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -119,9 +120,12 @@ class Server {
   Server(const std::string& screen, bool windowManager) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    // Its complaints about display numbers in use go nowhere.
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     process_ = Process::Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-br"}, {},
-                              {{fds[1], 3}});
+                              {{fds[1], 3}, {devNull, 2}});
     close(fds[1]);
+    close(devNull);
     std::string number;
     char c = 0;
     while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
@@ -129,7 +133,7 @@ class Server {
     if (number.empty()) throw std::runtime_error("Xvfb did not start");
     display_ = ":" + number;
     if (windowManager) {
-      windowManager_ = Process::Spawn({"evilwm", "--fn", "fixed"}, Environment());
+      windowManager_ = Process::Spawn({"evilwm", "--fn", "fixed"}, {{"DISPLAY", display_}});
       // evilwm takes the screen at once; a moment lets it select its events.
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }

@@ -573,6 +573,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The processor the figures are for.
+  if (std::FILE* info = std::fopen("/proc/cpuinfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, info) != nullptr) {
+      if (std::strncmp(line, "model name", 10) == 0) {
+        const char* name = std::strchr(line, ':');
+        std::printf("Processor:%s\n", name != nullptr ? name + 1 : line);
+        break;
+      }
+    }
+    std::fclose(info);
+  }
   bool ok = FullScreenCost(seconds);
   ok = StartUp() && ok;
   if (wayland) ok = WaylandAgainstX11(seconds) && ok;

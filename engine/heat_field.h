@@ -87,6 +87,20 @@ void ScatterSparks(EmberluxHeatField& field, RandomSource& random);
 void PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void PropagateAndMap(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
 
+// Phase 3 of Fire's field, sweeping only the rows that can change. It needs
+// every cell of rows 0 ... coldAbove - 1 to be 0, apart from what phases 1
+// and 2 wrote since (coldAbove: H for a fresh field, else what the last call
+// returned), and every interior pixel to hold the colour of its cell as the
+// last sweep left it (as it does when the surface starts filled with
+// table[0] over a fresh field and only these sweeps write it). A strip of
+// rows that reads only zeros keeps its cells 0 and its pixels table[0]: the
+// sweep passes over it, and stops at the first one at or above coldAbove,
+// above which every strip is such a strip. Field and surface then equal the
+// whole sweep's. Returns the first row that holds heat after the sweep (H
+// when none does): the next call's coldAbove. Pixels change only where heat
+// is or was, in the rows from the lower of coldAbove and that row down.
+int PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
+
 namespace reference {
 // The plain loop, written straight from the sweep's definition: the result
 // every faster sweep must reproduce bit for bit.

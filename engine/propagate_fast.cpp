@@ -53,26 +53,27 @@ std::atomic<Kernel>& Selection() {
 struct KernelCalls {
   void (*sweepFire)(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
   void (*sweepEmberlux)(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+  int (*sweepFireBelow)(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
   void (*reserve)(std::size_t fieldWidth);
 };
 
 // A kernel's entry points; the scalar kernel's for one not built here.
 const KernelCalls& CallsOf(Kernel kernel) {
-  static constexpr KernelCalls kScalarCalls{SweepScalar, SweepScalar, ReserveScalar};
+  static constexpr KernelCalls kScalarCalls{SweepScalar, SweepScalar, SweepScalar, ReserveScalar};
   switch (kernel) {
 #if FIRE_ENGINE_X86
     case Kernel::kAvx2: {
-      static constexpr KernelCalls kAvx2Calls{SweepAvx2, SweepAvx2, ReserveAvx2};
+      static constexpr KernelCalls kAvx2Calls{SweepAvx2, SweepAvx2, SweepAvx2, ReserveAvx2};
       return kAvx2Calls;
     }
     case Kernel::kSse2: {
-      static constexpr KernelCalls kSse2Calls{SweepSse2, SweepSse2, ReserveSse2};
+      static constexpr KernelCalls kSse2Calls{SweepSse2, SweepSse2, SweepSse2, ReserveSse2};
       return kSse2Calls;
     }
 #endif
 #if FIRE_ENGINE_VECTOR
     case Kernel::kVector: {
-      static constexpr KernelCalls kVectorCalls{SweepVector, SweepVector, ReserveVector};
+      static constexpr KernelCalls kVectorCalls{SweepVector, SweepVector, SweepVector, ReserveVector};
       return kVectorCalls;
     }
 #endif
@@ -158,6 +159,12 @@ void PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelS
 
 void PropagateAndMap(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface) {
   fast::CallsOf(fast::SelectedKernel()).sweepEmberlux(field, table, surface);
+}
+
+int PropagateAndMap(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove) {
+  // Phases 1 and 2 write rows H-4 ... H-1 whatever the bound says.
+  const int bound = std::min(coldAbove, field.Height() - 4);
+  return fast::CallsOf(fast::SelectedKernel()).sweepFireBelow(field, table, surface, bound);
 }
 
 }  // namespace engine

@@ -88,21 +88,26 @@ void ReserveScratch(Kernel kernel, std::size_t fieldWidth);
 
 // One entry point per kernel and field type; all of them equal
 // engine::reference::PropagateAndMap bit for bit. Each kernel's Reserve*
-// grows the scratch as its sweeps would.
+// grows the scratch as its sweeps would. The entry with `coldAbove` is
+// engine::PropagateAndMap's with a bound, less the rows of phases 1 and 2.
 void SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+int SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
 void ReserveScalar(std::size_t fieldWidth);
 #if FIRE_ENGINE_VECTOR
 void SweepVector(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepVector(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+int SweepVector(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
 void ReserveVector(std::size_t fieldWidth);
 #endif
 #if FIRE_ENGINE_X86
 void SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+int SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
 void ReserveSse2(std::size_t fieldWidth);
 void SweepAvx2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface);
 void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSurface& surface);
+int SweepAvx2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove);
 void ReserveAvx2(std::size_t fieldWidth);
 #endif
 

@@ -163,6 +163,10 @@ void SweepAvx2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
   SweepInStrips<Avx2Ops>(field, table, surface);
 }
 
+int SweepAvx2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove) {
+  return SweepInStrips<Avx2Ops>(field, table, surface, coldAbove);
+}
+
 void ReserveAvx2(std::size_t fieldWidth) { ReserveStrips<Avx2Ops>(fieldWidth); }
 
 }  // namespace engine::fast

@@ -102,6 +102,10 @@ void SweepScalar(EmberluxHeatField& field, const ColorTable& table, const PixelS
   SweepInStrips<ScalarOps>(field, table, surface);
 }
 
+int SweepScalar(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove) {
+  return SweepInStrips<ScalarOps>(field, table, surface, coldAbove);
+}
+
 void ReserveScalar(std::size_t fieldWidth) { ReserveStrips<ScalarOps>(fieldWidth); }
 
 }  // namespace engine::fast

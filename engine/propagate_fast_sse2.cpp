@@ -33,6 +33,10 @@ void SweepSse2(EmberluxHeatField& field, const ColorTable& table, const PixelSur
   SweepInStrips<Sse2Ops>(field, table, surface);
 }
 
+int SweepSse2(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove) {
+  return SweepInStrips<Sse2Ops>(field, table, surface, coldAbove);
+}
+
 void ReserveSse2(std::size_t fieldWidth) { ReserveStrips<Sse2Ops>(fieldWidth); }
 
 }  // namespace engine::fast

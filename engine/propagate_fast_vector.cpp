@@ -157,6 +157,10 @@ void SweepVector(EmberluxHeatField& field, const ColorTable& table, const PixelS
   SweepInStrips<VectorOps>(field, table, surface);
 }
 
+int SweepVector(FireHeatField& field, const ColorTable& table, const PixelSurface& surface, int coldAbove) {
+  return SweepInStrips<VectorOps>(field, table, surface, coldAbove);
+}
+
 void ReserveVector(std::size_t fieldWidth) { ReserveStrips<VectorOps>(fieldWidth); }
 
 }  // namespace engine::fast

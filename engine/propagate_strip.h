@@ -24,6 +24,7 @@
 // the units' chains of work overlap. Within a unit, a group's cells below
 // it in the previous column are the next group's, in the same register.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,9 @@
 
 namespace engine::fast {
 namespace {
+
+// Nothing in the field is known to be cold: the whole sweep.
+inline constexpr int kNothingKnownCold = INT_MIN;
 
 // The register of a unit of groups: Ops::U where the kernel has one, else
 // a single group's V.
@@ -99,21 +103,40 @@ class StripJob {
         after_(scratch.after.data()),
         keptTop_(scratch.keptTop.data()) {}
 
-  void Sweep() {
+  // Sweeps the strips from the bottom up. kNothingKnownCold: the whole
+  // sweep, which paints every cold strip with table[0]. Otherwise every cell
+  // of the rows above `coldAbove` is 0 and every interior pixel already holds
+  // its cell's colour, so a cold strip, whose cells stay 0, changes nothing
+  // and is passed over; the first cold strip that starts at or above
+  // `coldAbove` lies below rows that hold only zeros, so every strip above it
+  // is cold too and the sweep stops there.
+  // Returns the first row that holds heat after the sweep (H when none
+  // does): it lies in or below the highest strip swept, above the run of
+  // cold strips the sweep ended in.
+  int Sweep(int coldAbove) {
+    const bool paintCold = coldAbove == kNothingKnownCold;
     // Below the bottom strip lie rows H-2 and H-1, which the sweep never
     // changes: before and after are the same.
     for (int x = 0; x < width_; ++x) {
       KeptTop(x)[0] = static_cast<std::int16_t>(CellRow(height_ - 2)[x]);
       KeptTop(x)[1] = static_cast<std::int16_t>(CellRow(height_ - 1)[x]);
     }
+    int coldFrom = 0;  // one below the run of cold strips the sweep is in; 0: none
     for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
       top_ = bottom - kRows + 1;
       if (StripIsCold()) {
-        PaintColdStrip();
+        if (coldFrom == 0) coldFrom = bottom + 1;
+        if (paintCold) {
+          PaintColdStrip();
+        } else if (top_ <= coldAbove) {
+          return FirstHotRowFrom(coldFrom);
+        }
       } else {
+        coldFrom = 0;
         SweepStrip();
       }
     }
+    return FirstHotRowFrom(coldFrom);
   }
 
  private:
@@ -123,6 +146,15 @@ class StripJob {
   std::int16_t* KeptTop(int x) const { return keptTop_ + 2 * static_cast<std::ptrdiff_t>(x); }
 
   static int RoundUp8(int n) { return (n + 7) & ~7; }
+
+  // The first row from `from` down that holds heat; H when none does. Every
+  // row above `from` holds only zeros.
+  int FirstHotRowFrom(int from) const {
+    for (int y = from; y < height_; ++y) {
+      if (!Ops::AllZero(CellRow(y), width_)) return y;
+    }
+    return height_;
+  }
 
   // The cells from `offset` on of the 16 columns from x on in a ring; one
   // base and constant steps unless the columns wrap around the ring's end.
@@ -440,11 +472,16 @@ StripScratch& ReserveStrips(std::size_t fieldWidth) {
   return scratch;
 }
 
+// Sweeps the field; with `coldAbove`, only its strips that may change, up to
+// the first cold strip at or above that row (engine::PropagateAndMap with a
+// bound, which has already counted the rows phases 1 and 2 write). Returns a
+// row above which every cell is 0.
 template <class Ops, typename Cell>
-void SweepInStrips(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface) {
-  if (field.Width() < 3 || field.Height() < 4) return;
+int SweepInStrips(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface,
+                  int coldAbove = kNothingKnownCold) {
+  if (field.Width() < 3 || field.Height() < 4) return 0;
   StripScratch& scratch = ReserveStrips<Ops>(static_cast<std::size_t>(field.Width()));
-  StripJob<Ops, Cell>(field, table, surface, scratch).Sweep();
+  return StripJob<Ops, Cell>(field, table, surface, scratch).Sweep(coldAbove);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "saver/FrmSaver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -60,6 +61,7 @@ void FrmSaver::StartFire() {
   if (W >= 3 && H >= 5) {
     heat = engine::MakeFireHeatField(W, H);
     pixels.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
+    coldAbove = H;
   } else {
     heat = engine::FireHeatField{0, 0, 0, 0};
     pixels.clear();
@@ -79,13 +81,23 @@ void FrmSaver::ModifyPixels() {
   engine::SeedBottomRows(heat, random);
   engine::ScatterSparks(heat, random);
 
+  // The pixels start as table entry 0 (black) over a fresh field and only
+  // the sweep writes them, so it may pass over the rows where no heat is.
   const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(W) * 4};
-  engine::PropagateAndMap(heat, table, surface);
+  const int hotBefore = coldAbove;
+  coldAbove = engine::PropagateAndMap(heat, table, surface, coldAbove);
   if (showFrameRate) {
     frameRate.Count(GetTickCount());
     saver::DrawFrameRate(pixels.data(), W, H, frameRate.Text());
   }
 
-  SetDIBitsToDevice(hDC(), 0, 0, static_cast<DWORD>(W), static_cast<DWORD>(H), 0, 0, 0, static_cast<UINT>(H),
+  // Only the rows where heat is or was have changed; above them the screen
+  // already shows black, as the window's background does once it is shown,
+  // exposed or resized. The source rectangle is the bitmap's bottom H - top
+  // rows (its lower edge, ySrc, counts from the bitmap's bottom).
+  // The frame rate's box is put with them, however low the heat is.
+  int top = std::min(hotBefore, coldAbove);
+  if (showFrameRate) top = std::max(0, std::min(top, H - saver::FrameRateBoxHeight()));
+  SetDIBitsToDevice(hDC(), 0, top, static_cast<DWORD>(W), static_cast<DWORD>(H - top), 0, 0, 0, static_cast<UINT>(H),
                     pixels.data(), &header, DIB_RGB_COLORS);
 }

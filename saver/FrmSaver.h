@@ -13,7 +13,8 @@
 // The screen saver's window: Fire's fire, drawn from its own pixel array
 // with one SetDIBitsToDevice call per frame, over a field as large as the
 // client area wherever that is (the whole screen, a preview window, a
-// window of its own).
+// window of its own). Each frame steps and puts only the rows where heat is
+// or was; the rows above stay black.
 class FrmSaver : public platform::Form {
  public:
   // `showFrameRate`: every frame also carries the frame rate (--fps).
@@ -38,6 +39,9 @@ class FrmSaver : public platform::Form {
   std::int32_t W = 0;
   std::int32_t H = 0;
   engine::FireHeatField heat{0, 0, 0, 0};
+  // The first row that holds heat: every cell above it is 0 and every
+  // pixel there black.
+  int coldAbove = 0;
   std::vector<std::int32_t> pixels;
   // A 32-bit top-down DIB of W x H; no colour entries are used.
   BITMAPINFO header{};

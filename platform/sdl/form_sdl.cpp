@@ -16,6 +16,7 @@
 #include "platform/sdl/open_display.h"
 #include "platform/sdl/x11_connection.h"
 #include "platform/sdl/run_on_display.h"
+#include "platform/sdl/wayland_wait.h"
 #include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
 // Needs Form::Impl defined first.
@@ -179,15 +180,20 @@ Display* XConnectionOf(SDL_Window* window) {
   return info.info.x11.display;
 }
 
-// Sleeps until the X server has sent something or `wait` has passed
-// (Clock::duration::max(): no limit), to the clock's precision.
-// SDL_WaitEventTimeout would do the same (in whole milliseconds), but while it
-// waits it wakes itself by sending the window a message over a second
-// connection; when the window is destroyed right after such an event, the
-// server can see that message after the window is gone and the BadWindow
+// Sleeps until the display server has sent something or `wait` has passed
+// (Clock::duration::max(): no limit), to the clock's precision: on X11 on the
+// connection, on Wayland on the compositor's (platform/sdl/wayland_wait.h).
+// SDL_WaitEventTimeout would do the same in whole milliseconds, and on X11,
+// while it waits, it wakes itself by sending the window a message over a
+// second connection; when the window is destroyed right after such an event,
+// the server can see that message after the window is gone and the BadWindow
 // error ends the program. Waiting on the connection ourselves sends nothing.
-void WaitForInput(Display* display, TimerGrid::Clock::duration wait) {
+void WaitForInput(Display* display, wl_display* compositor, TimerGrid::Clock::duration wait) {
   const bool forever = wait == TimerGrid::Clock::duration::max();
+  if (compositor != nullptr) {
+    sdl::WaitForWaylandInput(compositor, wait);
+    return;
+  }
   if (display == nullptr) {
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(milliseconds));
@@ -219,6 +225,7 @@ void RunMessageLoop(Form& form) {
   const std::chrono::milliseconds interval(form.Properties().timer1Interval);
   impl.timerRunning = interval.count() > 0;
   Display* const display = XConnectionOf(impl.handle.window);
+  wl_display* const compositor = sdl::WaylandDisplayOf(impl.handle.window);
   TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
     if (sdl::X11ErrorSeen()) {
@@ -243,7 +250,7 @@ void RunMessageLoop(Form& form) {
     if (wait == Clock::duration::zero()) {
       continue;
     }
-    WaitForInput(display, wait);
+    WaitForInput(display, compositor, wait);
   }
 }
 

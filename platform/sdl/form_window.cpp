@@ -13,6 +13,7 @@
 #include "platform/sdl/open_display.h"
 #include "platform/sdl/wayland_surface.h"
 #include "platform/sdl/x11_dpi.h"
+#include "platform/sdl/x11_full_screen.h"
 #include "platform/sdl/x11_motif_hints.h"
 #include "platform/software/ole_colour.h"
 #include "platform/software/wide_text.h"
@@ -136,8 +137,17 @@ bool platform::Form::Impl::CreateWindow() {
       const SDL_Rect desktop = DesktopBounds();
       clientWidth = desktop.w;
       clientHeight = desktop.h;
-      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_FULLSCREEN_DESKTOP;
+      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+      // On X11 a window of the desktop's size and place, marked full screen
+      // for a window manager: SDL's full-screen mode would wait at showing
+      // for a window manager's answer. Elsewhere the display system's own.
+      if (!sdl::IsX11()) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      }
       window = SDL_CreateWindow(caption.c_str(), desktop.x, desktop.y, clientWidth, clientHeight, flags);
+      if (window != nullptr && sdl::IsX11()) {
+        sdl::AskForFullScreen(window);
+      }
     } else {
       // Twips become pixels at the X desktop's DPI. A Wayland window is sized
       // in points of 1/96 inch; AttachWaylandSurface then makes its pixels.

@@ -20,15 +20,23 @@ bool IsSupported(const BITMAPINFOHEADER& header, UINT colorUse) {
 
 }  // namespace
 
-// The bits hold `scanLines` scan lines, starting with scan line `startScan`
-// of the bitmap; scan lines count from the bitmap's origin: the bottom row of
-// a bottom-up DIB (biHeight > 0), the top row of a top-down one (< 0). The
-// source rectangle (xSrc, ySrc, width, height) is in the same coordinates
-// (ySrc is the rectangle's lower edge in a bottom-up DIB, its upper edge in a
-// top-down one) and its upper-left corner lands at (xDest, yDest). Only the
-// part of it that lies within the bitmap, within the scan lines supplied and
-// within the client area is drawn. Returns the number of supplied scan lines
-// that belong to the bitmap, or 0 without drawing for anything unsupported.
+// Coordinates as Windows' GDI takes them (measured against Wine's, which
+// follows Windows): scan lines count up from the bitmap's bottom row, for a
+// top-down DIB (biHeight < 0) as much as for a bottom-up one, and the source
+// rectangle (xSrc, ySrc, width, height) has its lower-left corner at scan
+// line ySrc. The rectangle's upper-left corner lands at (xDest, yDest), so
+// scan line s goes to row yDest + ySrc + height - 1 - s.
+//
+// The bits hold `scanLines` scan lines from scan line `startScan` up, in the
+// bitmap's own memory order: a bottom-up DIB's first row is scan line
+// startScan, a top-down DIB's first row is the highest of them. A top-down
+// DIB draws nothing when the scan lines run past its top. Only the part of
+// the rectangle that lies within the bitmap, within the scan lines supplied
+// and within the client area is drawn.
+//
+// Returns, as Windows does, 0 without drawing for anything unsupported;
+// otherwise for a top-down DIB the number of scan lines supplied, for a
+// bottom-up one those of them up to the rectangle's top.
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colorUse) {
   if (hdc == nullptr || !hdc->IsValid() || bits == nullptr || info == nullptr ||
@@ -39,11 +47,17 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   const bool topDown = header.biHeight < 0;
   const std::int64_t bitmapWidth = header.biWidth;
   const std::int64_t bitmapHeight = topDown ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
-  if (scanLines == 0 || startScan >= bitmapHeight) {
+  const std::int64_t firstScan = startScan;
+  if (scanLines == 0 || firstScan >= bitmapHeight) {
     return 0;
   }
-  const std::int64_t firstScan = startScan;
+  if (topDown && firstScan + scanLines > bitmapHeight) {
+    return 0;
+  }
   const std::int64_t lineCount = std::min<std::int64_t>(scanLines, bitmapHeight - firstScan);
+  const std::int64_t rectTop = static_cast<std::int64_t>(ySrc) + height;  // one above the rectangle
+  const std::int64_t returned =
+      topDown ? lineCount : std::clamp<std::int64_t>(rectTop - firstScan, 0, lineCount);
   const std::int64_t rowBytes = bitmapWidth * 4;
 
   // Columns: source x in [xSrc, xSrc + width) within the bitmap, and its
@@ -55,12 +69,12 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   srcRight = std::min<std::int64_t>(srcRight, hdc->width - dxOffset);
 
   // Scan lines: those of the source rectangle, supplied in the bits.
-  std::int64_t scanLow = std::max<std::int64_t>({static_cast<std::int64_t>(ySrc), firstScan, 0});
-  std::int64_t scanHigh =
-      std::min<std::int64_t>({static_cast<std::int64_t>(ySrc) + height, firstScan + lineCount, bitmapHeight});
-  // Destination row of scan line s.
-  const auto destRow = [&](std::int64_t scan) {
-    return topDown ? yDest + (scan - ySrc) : yDest + (static_cast<std::int64_t>(ySrc) + height - 1 - scan);
+  const std::int64_t scanLow = std::max<std::int64_t>({static_cast<std::int64_t>(ySrc), firstScan, 0});
+  const std::int64_t scanHigh = std::min<std::int64_t>({rectTop, firstScan + lineCount, bitmapHeight});
+  const auto destRow = [&](std::int64_t scan) { return static_cast<std::int64_t>(yDest) + rectTop - 1 - scan; };
+  // Where scan line s is in the bits, counted in rows from their start.
+  const auto bitsRow = [&](std::int64_t scan) {
+    return topDown ? firstScan + lineCount - 1 - scan : scan - firstScan;
   };
 
   std::int64_t top = hdc->height;
@@ -75,7 +89,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
       }
       top = std::min(top, row);
       bottom = std::max(bottom, row + 1);
-      const std::byte* from = source + (scan - firstScan) * rowBytes + srcLeft * 4;
+      const std::byte* from = source + bitsRow(scan) * rowBytes + srcLeft * 4;
       std::byte* to = reinterpret_cast<std::byte*>(hdc->Row(static_cast<int>(row)) + (srcLeft + dxOffset));
       std::memcpy(to, from, static_cast<std::size_t>((srcRight - srcLeft) * 4));
     }
@@ -84,5 +98,5 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     hdc->Present(static_cast<int>(srcLeft + dxOffset), static_cast<int>(top), static_cast<int>(srcRight - srcLeft),
                  static_cast<int>(bottom - top));
   }
-  return static_cast<int>(lineCount);
+  return static_cast<int>(returned);
 }

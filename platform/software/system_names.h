@@ -64,9 +64,10 @@ struct BITMAPINFO {
 // Milliseconds since the system started, wrapping at 2^32.
 DWORD GetTickCount();
 
-// Draws scan lines of a device-independent bitmap at (xDest, yDest). Supports
+// Draws scan lines of a device-independent bitmap at (xDest, yDest), in the
+// coordinates Windows uses (platform/software/dib_drawing.cpp). Supports
 // 32-bit BI_RGB bitmaps, top-down or bottom-up, with DIB_RGB_COLORS; returns
-// the number of scan lines drawn, or 0 (drawing nothing) for anything else.
+// what Windows returns, or 0 (drawing nothing) for anything else.
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colorUse);
 

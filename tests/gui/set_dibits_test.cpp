@@ -150,26 +150,47 @@ TEST_P(SetDIBitsToDeviceDrawing, PutsTheExpectedPixelsIntoTheWindowSurface) {
 }
 
 // A 3 x 2 bitmap: memory rows "ABC" and "DEF". A 3 x 4 one: "ABC" ... "JKL".
+// Every case but the last two as Windows' own SetDIBitsToDevice drew it
+// under Wine 8.0 (into a 6 x 6 DIB section), return value included: scan
+// lines count up from the bottom of a top-down bitmap too, and a source
+// rectangle's ySrc is its lower edge.
 INSTANTIATE_TEST_SUITE_P(
     Window, SetDIBitsToDeviceDrawing,
     testing::Values(
-        DibCase{"TopDownKeepsMemoryOrder", 3, -2, 1, 1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {".....", ".ABC.", ".DEF.", "....."}},
-        DibCase{"BottomUpPutsTheFirstRowAtTheBottom", 3, 2, 1, 1, 3, 2, 0, 0, 0, 2, 2, 0, 0,
-                {".....", ".DEF.", ".ABC.", "....."}},
-        DibCase{"TopDownSourceRectangleFromTheTop", 3, -2, 0, 0, 2, 1, 1, 1, 0, 2, 2, 0, 0, {"EF.", "..."}},
-        DibCase{"BottomUpSourceRectangleFromTheBottom", 3, 2, 0, 0, 2, 1, 1, 0, 0, 2, 2, 0, 0, {"BC.", "..."}},
-        DibCase{"BottomUpUpperSourceRow", 3, 2, 0, 0, 2, 1, 1, 1, 0, 2, 2, 0, 0, {"EF.", "..."}},
-        // Scan lines 1 and 2 of a 4-row bottom-up bitmap: the bits' rows
-        // "ABC" (scan 1) and "DEF" (scan 2) fill the middle two rows.
-        DibCase{"BottomUpBandOfScanLines", 3, 4, 0, 0, 3, 4, 0, 0, 1, 2, 2, 0, 0, {"...", "DEF", "ABC", "..."}},
-        DibCase{"TopDownBandOfScanLines", 3, -4, 0, 0, 3, 4, 0, 0, 1, 2, 2, 0, 0, {"...", "ABC", "DEF", "..."}},
-        DibCase{"MoreScanLinesThanTheBitmapHas", 3, -2, 0, 0, 3, 2, 0, 0, 0, 10, 2, 0, 0, {"ABC", "DEF", "..."}},
-        DibCase{"SourceRectangleClippedToTheBitmap", 3, -2, 0, 0, 9, 9, 0, 0, 0, 2, 2, 0, 0, {"ABC.", "DEF.", "...."}},
-        DibCase{"ClippedAtTheTopLeft", 3, -2, -1, -1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"EF.", "..."}},
+        DibCase{"TopDownKeepsMemoryOrder", 3, -2, 1, 1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"......", ".ABC..", ".DEF..", "......", "......", "......"}},
+        DibCase{"BottomUpPutsTheFirstRowAtTheBottom", 3, 2, 1, 1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"......", ".DEF..", ".ABC..", "......", "......", "......"}},
+        DibCase{"TopDownSourceRectangle", 3, -2, 0, 0, 2, 1, 1, 1, 0, 2, 2, 0, 0, {"BC....", "......", "......", "......", "......", "......"}},
+        DibCase{"TopDownSourceRectangleLow", 3, -2, 0, 0, 2, 1, 1, 0, 0, 2, 2, 0, 0, {"EF....", "......", "......", "......", "......", "......"}},
+        DibCase{"BottomUpSourceRectangleFromTheBottom", 3, 2, 0, 0, 2, 1, 1, 0, 0, 2, 1, 0, 0, {"BC....", "......", "......", "......", "......", "......"}},
+        DibCase{"BottomUpUpperSourceRow", 3, 2, 0, 0, 2, 1, 1, 1, 0, 2, 2, 0, 0, {"EF....", "......", "......", "......", "......", "......"}},
+        DibCase{"BottomUpBandOfScanLines", 3, 4, 0, 0, 3, 4, 0, 0, 1, 2, 2, 0, 0, {"......", "DEF...", "ABC...", "......", "......", "......"}},
+        DibCase{"TopDownBandOfScanLines", 3, -4, 0, 0, 3, 4, 0, 0, 1, 2, 2, 0, 0, {"......", "ABC...", "DEF...", "......", "......", "......"}},
+        DibCase{"TopDownBandStart2", 3, -4, 0, 0, 3, 4, 0, 0, 2, 2, 2, 0, 0, {"ABC...", "DEF...", "......", "......", "......", "......"}},
+        DibCase{"BottomUpBandStart2", 3, 4, 0, 0, 3, 4, 0, 0, 2, 2, 2, 0, 0, {"DEF...", "ABC...", "......", "......", "......", "......"}},
+        DibCase{"MoreScanLinesThanTheBitmapHas", 3, -2, 0, 0, 3, 2, 0, 0, 0, 10, 0, 0, 0, {"......", "......", "......", "......", "......", "......"}},
+        DibCase{"MoreScanLinesBottomUp", 3, 2, 0, 0, 3, 2, 0, 0, 0, 10, 2, 0, 0, {"DEF...", "ABC...", "......", "......", "......", "......"}},
+        DibCase{"SourceRectangleClippedToTheBitmap", 3, -2, 0, 0, 9, 9, 0, 0, 0, 2, 2, 0, 0, {"......", "......", "......", "......", "......", "......"}},
+        DibCase{"SourceClippedBottomUp", 3, 2, 0, 0, 9, 9, 0, 0, 0, 2, 2, 0, 0, {"......", "......", "......", "......", "......", "......"}},
+        DibCase{"ClippedAtTheTopLeft", 3, -2, -1, -1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"EF....", "......", "......", "......", "......", "......"}},
+        DibCase{"ClippedBottomUpTopLeft", 3, 2, -1, -1, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"BC....", "......", "......", "......", "......", "......"}},
+        DibCase{"StartScanBeyondTheBitmap", 3, -2, 0, 0, 3, 2, 0, 0, 2, 1, 0, 0, 0, {"......", "......", "......", "......", "......", "......"}},
+        DibCase{"NoScanLines", 3, -2, 0, 0, 3, 2, 0, 0, 0, 0, 0, 0, 0, {"......", "......", "......", "......", "......", "......"}},
+        DibCase{"TopDownNegativeYSrc", 3, -4, 0, 0, 3, 3, 0, -1, 0, 4, 4, 0, 0, {"GHI...", "JKL...", "......", "......", "......", "......"}},
+        DibCase{"TopDownYSrcBeyond", 3, -4, 0, 0, 3, 3, 0, 2, 0, 4, 4, 0, 0, {"......", "ABC...", "DEF...", "......", "......", "......"}},
+        DibCase{"TopDownBandRows2to3", 3, -4, 0, 2, 3, 2, 0, 0, 0, 4, 4, 0, 0, {"......", "......", "GHI...", "JKL...", "......", "......"}},
+        DibCase{"TopDownBandRow1to3", 3, -4, 0, 1, 3, 3, 0, 0, 0, 4, 4, 0, 0, {"......", "DEF...", "GHI...", "JKL...", "......", "......"}},
+        DibCase{"TopDownBandPartialLines", 3, -4, 0, 0, 3, 4, 0, 0, 0, 2, 2, 0, 0, {"......", "......", "ABC...", "DEF...", "......", "......"}},
+        DibCase{"TopDownBandStart1Rect", 3, -4, 0, 1, 3, 2, 0, 1, 1, 2, 2, 0, 0, {"......", "ABC...", "DEF...", "......", "......", "......"}},
+        DibCase{"TopDownBandStart1RectLow", 3, -4, 0, 1, 3, 2, 0, 0, 1, 2, 2, 0, 0, {"......", "DEF...", "......", "......", "......", "......"}},
+        DibCase{"BottomUpStart1RectLow", 3, 4, 0, 1, 3, 2, 0, 0, 1, 2, 1, 0, 0, {"......", "ABC...", "......", "......", "......", "......"}},
+        DibCase{"BottomUpStart1Rect1", 3, 4, 0, 1, 3, 2, 0, 1, 1, 2, 2, 0, 0, {"......", "DEF...", "ABC...", "......", "......", "......"}},
+        DibCase{"BottomUpHigh", 3, 4, 0, 0, 3, 2, 0, 3, 0, 4, 4, 0, 0, {"......", "JKL...", "......", "......", "......", "......"}},
+        DibCase{"TopDownXSrc", 3, -2, 0, 0, 3, 2, 1, 0, 0, 2, 2, 0, 0, {"BC....", "EF....", "......", "......", "......", "......"}},
+        DibCase{"TopDownXSrcNeg", 3, -2, 1, 0, 3, 2, -1, 0, 0, 2, 2, 0, 0, {"..AB..", "..DE..", "......", "......", "......", "......"}},
+        DibCase{"TopDownLinesLess", 3, -4, 0, 0, 3, 4, 0, 0, 0, 3, 3, 0, 0, {"......", "ABC...", "DEF...", "GHI...", "......", "......"}},
+        DibCase{"BottomUpLinesLess", 3, 4, 0, 0, 3, 4, 0, 0, 0, 3, 3, 0, 0, {"......", "GHI...", "DEF...", "ABC...", "......", "......"}},
         DibCase{"ClippedAtTheBottomRight", 3, -2, 492, 367, 3, 2, 0, 0, 0, 2, 2, -3, -2, {"...", ".AB"}},
-        DibCase{"WhollyOutsideDrawsNothing", 3, -2, 600, 0, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"...", "..."}},
-        DibCase{"StartScanBeyondTheBitmap", 3, -2, 0, 0, 3, 2, 0, 0, 2, 1, 0, 0, 0, {"...", "..."}},
-        DibCase{"NoScanLines", 3, -2, 0, 0, 3, 2, 0, 0, 0, 0, 0, 0, 0, {"...", "..."}}),
+        DibCase{"WhollyOutsideDrawsNothing", 3, -2, 600, 0, 3, 2, 0, 0, 0, 2, 2, 0, 0, {"...", "..."}}),
     [](const testing::TestParamInfo<DibCase>& param) { return std::string(param.param.name); });
 
 // Headers and arguments the backend does not draw: 0 and nothing drawn.

@@ -1,10 +1,11 @@
 // FrmSaver against the recording stand-ins: its properties for each place it
-// draws, one SetDIBitsToDevice of the whole field per frame (and nothing
-// else, no caption), and the fresh fire over a field of the new size after a
-// resize.
+// draws, one SetDIBitsToDevice per frame (and nothing else, no caption) of
+// the rows from the top of the heat down, and the fresh fire over a field of
+// the new size after a resize.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,17 +90,11 @@ TEST_F(FrmSaverTest, DrawsEachFrameWithOneSetDIBitsToDeviceAndStartsAgainAtANewS
   ASSERT_EQ(platform::Run(form), 0);
   const std::uint32_t after = engine::SecondsSinceLocalMidnight();
 
-  std::vector<std::string> draws;
   for (const std::string& call : standins::Calls()) {
     EXPECT_EQ(call.rfind("SetWindowTextW", 0), std::string::npos) << "the saver shows no caption: " << call;
-    if (call.rfind("SetDIBitsToDevice", 0) == 0) draws.push_back(call);
   }
-  const std::string large = "SetDIBitsToDevice(hdc, 0, 0, 160, 120, 0, 0, 0, 120, bits, info, 0)";
-  const std::string small = "SetDIBitsToDevice(hdc, 0, 0, 90, 70, 0, 0, 0, 70, bits, info, 0)";
-  EXPECT_EQ(draws, (std::vector<std::string>{large, large, small, small}));
-
   const auto& dibs = standins::DibDraws();
-  ASSERT_EQ(dibs.size(), 4u);
+  ASSERT_EQ(dibs.size(), 4u) << "one SetDIBitsToDevice per frame";
   for (const standins::DibDraw& dib : dibs) {
     EXPECT_EQ(dib.header.biSize, 40u);
     EXPECT_EQ(dib.header.biHeight, dib.header.biWidth == 160 ? -120 : -70) << "top-down, the field's height";
@@ -111,6 +106,58 @@ TEST_F(FrmSaverTest, DrawsEachFrameWithOneSetDIBitsToDeviceAndStartsAgainAtANewS
   EXPECT_TRUE(IsFireFrame(dibs[1].pixels, 160, 120, before, after, 2));
   EXPECT_TRUE(IsFireFrame(dibs[2].pixels, 90, 70, before, after, 1));
   EXPECT_TRUE(IsFireFrame(dibs[3].pixels, 90, 70, before, after, 2));
+}
+
+// The first row of a frame that is not all black.
+int FirstNonBlackRow(const std::vector<std::uint32_t>& pixels, int width) {
+  const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; });
+  return static_cast<int>((found - pixels.begin()) / width);
+}
+
+// Each frame puts the bitmap's bottom rows, from the top of the heat down, in
+// their places: the source rectangle's lower edge is the bitmap's bottom (a
+// top-down DIB's scan lines count from there), all H scan lines are handed
+// over, and every row above the rectangle is black in the frame.
+TEST_F(FrmSaverTest, PutsOnlyTheRowsFromTheTopOfTheHeatDown) {
+  using standins::Event;
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 900;
+  standins::GetScript().clientWidth = kWidth;
+  standins::GetScript().clientHeight = kHeight;
+  standins::GetScript().events = std::vector<Event>(300, Event::Tick);
+  const std::uint32_t before = engine::SecondsSinceLocalMidnight();
+  FrmSaver form(FrmSaverProperties(Placement::Host, 0x400007));
+  ASSERT_EQ(platform::Run(form), 0);
+  const std::uint32_t after = engine::SecondsSinceLocalMidnight();
+  const auto& dibs = standins::DibDraws();
+  ASSERT_EQ(dibs.size(), 300u);
+  int highest = kHeight;
+  for (std::size_t i = 0; i < dibs.size(); ++i) {
+    const standins::DibDraw& dib = dibs[i];
+    const int top = dib.yDest;
+    highest = std::min(highest, top);
+    EXPECT_EQ(dib.xDest, 0) << i;
+    EXPECT_EQ(dib.width, static_cast<DWORD>(kWidth)) << i;
+    EXPECT_EQ(static_cast<int>(dib.height), kHeight - top) << i << ": down to the bottom row";
+    EXPECT_EQ(dib.xSrc, 0) << i;
+    EXPECT_EQ(dib.ySrc, 0) << i << ": the rectangle's lower edge is the bitmap's bottom";
+    EXPECT_EQ(dib.startScan, 0u) << i;
+    EXPECT_EQ(dib.scanLines, static_cast<UINT>(kHeight)) << i;
+    EXPECT_GT(top, 0) << i;
+    if (i > 0) {
+      // Where heat is or was: no higher than the heat of either frame.
+      EXPECT_EQ(top, std::min(FirstNonBlackRow(dibs[i - 1].pixels, kWidth), FirstNonBlackRow(dib.pixels, kWidth)))
+          << i;
+    }
+    EXPECT_LT(top, kHeight - 3) << i << ": the swept rows are put";
+    for (std::size_t p = 0; p < static_cast<std::size_t>(top) * kWidth; ++p) {
+      ASSERT_EQ(dib.pixels[p], 0u) << "frame " << i + 1 << ": pixel " << p % kWidth << ", " << p / kWidth
+                                   << " above the rows put is not black";
+    }
+  }
+  // Far less than the whole field, once the fire has risen as high as it goes.
+  EXPECT_GT(highest, kHeight / 2);
+  EXPECT_TRUE(IsFireFrame(dibs.back().pixels, kWidth, kHeight, before, after, 300));
 }
 
 // Smaller than the engine's 3 x 5: nothing is drawn until it grows again.

@@ -108,7 +108,11 @@ TEST_F(FrameRateTest, ShowsTheRateOfTheLastSecondInTheBottomLeftCornerOverTheFir
   for (int frame = 1; frame <= kFrames; ++frame) {
     // The 41st frame is the first a whole second after the first.
     const std::string text = frame <= 40 ? "FPS:" : "FPS: 40.0";
-    EXPECT_TRUE(ShowsText(draws[static_cast<std::size_t>(frame - 1)].pixels, kWidth, kHeight, text)) << frame;
+    const standins::DibDraw& draw = draws[static_cast<std::size_t>(frame - 1)];
+    EXPECT_TRUE(ShowsText(draw.pixels, kWidth, kHeight, text)) << frame;
+    // The rows put reach up to the box's top, also while the heat is lower.
+    EXPECT_LE(draw.yDest, kHeight - kBoxHeight) << frame;
+    EXPECT_EQ(draw.yDest + static_cast<int>(draw.height), kHeight) << frame;
   }
   // Outside the box: frame 45 of Fire's fire.
   const std::string text = "FPS: 40.0";

@@ -40,7 +40,90 @@ std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_
   return {c, length};
 }
 
+// The decimal digits of a count of cells (below 100000).
+int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
+
+// What a CSI sequence with one count costs, the count left out when it is
+// the default of 1.
+int CountedLength(int n) { return 3 + (n > 1 ? Digits(n) : 0); }
+
+char* PutCounted(char* at, int n, char final) {
+  *at++ = '\x1b';
+  *at++ = '[';
+  if (n > 1) at = std::to_chars(at, at + 5, n).ptr;
+  *at++ = final;
+  return at;
+}
+
 }  // namespace
+
+std::size_t CursorMove(int fromColumn, int fromRow, int column, int row, char* at) {
+  char* const begin = at;
+  // The full position: rows and columns from 1, a 1 left out.
+  const int full = 3 + (row > 0 ? Digits(row + 1) : 0) + (column > 0 ? 1 + Digits(column + 1) : 0);
+  if (fromColumn < 0 || fromRow < 0) {
+    *at++ = '\x1b';
+    *at++ = '[';
+    if (row > 0) at = std::to_chars(at, at + 5, row + 1).ptr;
+    if (column > 0) {
+      *at++ = ';';
+      at = std::to_chars(at, at + 5, column + 1).ptr;
+    }
+    *at++ = 'H';
+    return static_cast<std::size_t>(at - begin);
+  }
+  // The row: kept, by CUD/CUU, by VPA, or (down, then a column set afresh,
+  // so that an output CR added to LF changes nothing) by line feeds.
+  const int down = row - fromRow;
+  const int stepped = down == 0 ? 0 : CountedLength(down > 0 ? down : -down);
+  const int vpa = 3 + (row > 0 ? Digits(row + 1) : 0);
+  const int vertical = down == 0 ? 0 : std::min(stepped, vpa);
+  // The column: by CUF/CUB or backspaces from where it is, or set afresh
+  // by CR (and CUF) or CHA.
+  const int right = column - fromColumn;
+  const int relative = right == 0 ? 0 : right > 0 ? CountedLength(right) : std::min(-right, CountedLength(-right));
+  const int carriage = column == 0 ? 1 : 1 + CountedLength(column);
+  const int cha = 3 + (column > 0 ? Digits(column + 1) : 0);
+  const int absolute = std::min(carriage, cha);
+  const int lineFeeds = down > 0 ? down + absolute : full + 1;
+  const int best = std::min({full, vertical + relative, vertical + absolute, lineFeeds});
+  if (best == full) {
+    return CursorMove(-1, -1, column, row, at);
+  }
+  bool setColumn = true;
+  if (best == lineFeeds) {
+    for (int i = 0; i < down; ++i) *at++ = '\n';
+  } else {
+    setColumn = best != vertical + relative;
+    if (down != 0 && vertical == stepped) {
+      at = PutCounted(at, down > 0 ? down : -down, down > 0 ? 'B' : 'A');
+    } else if (down != 0) {
+      *at++ = '\x1b';
+      *at++ = '[';
+      if (row > 0) at = std::to_chars(at, at + 5, row + 1).ptr;
+      *at++ = 'd';
+    }
+  }
+  if (!setColumn) {
+    if (right > 0) {
+      at = PutCounted(at, right, 'C');
+    } else if (right < 0 && -right <= CountedLength(-right)) {
+      for (int i = 0; i < -right; ++i) *at++ = '\b';
+    } else if (right < 0) {
+      at = PutCounted(at, -right, 'D');
+    }
+  } else if (absolute == carriage) {
+    *at++ = '\r';
+    if (column > 0) at = PutCounted(at, column, 'C');
+  } else {
+    *at++ = '\x1b';
+    *at++ = '[';
+    if (column > 0) at = std::to_chars(at, at + 5, column + 1).ptr;
+    *at++ = 'G';
+  }
+  return static_cast<std::size_t>(at - begin);
+}
+
 
 ColourMode ColourModeFor(const char* colorterm) {
   if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
@@ -106,8 +189,10 @@ void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string
 
 void CellPainter::MoveTo(int column, int row, std::string& out) {
   if (row == cursorRow_ && column == cursorColumn_) return;
+  char move[kLongestMove];
+  const std::size_t moveLength = CursorMove(cursorColumn_, cursorRow_, column, row, move);
   // A gap of a cell or two that the pen shows as they are: sending them
-  // again is shorter than moving over them.
+  // again may be shorter than moving over them.
   if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ <= 2) {
     char again[8];
     std::size_t length = 0;
@@ -124,25 +209,13 @@ void CellPainter::MoveTo(int column, int row, std::string& out) {
         length = sizeof again;
       }
     }
-    // "\x1b[nC" takes 4 bytes.
-    if (length < 4) {
+    if (length < moveLength) {
       out.append(again, length);
       cursorColumn_ = column;
       return;
     }
   }
-  if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ < 100) {
-    // Forward on the same row: CUF is shorter than a full position.
-    out.append("\x1b[");
-    AppendNumber(out, column - cursorColumn_);
-    out.push_back('C');
-  } else {
-    out.append("\x1b[");
-    AppendNumber(out, row + 1);
-    out.push_back(';');
-    AppendNumber(out, column + 1);
-    out.push_back('H');
-  }
+  out.append(move, moveLength);
   cursorColumn_ = column;
   cursorRow_ = row;
 }

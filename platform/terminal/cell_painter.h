@@ -125,6 +125,17 @@ class CellPainter {
   std::uint64_t stamp_ = 0;
 };
 
+// The longest that CursorMove writes.
+constexpr std::size_t kLongestMove = 16;
+
+// Writes at `at` the shortest sequence that moves the cursor from cell
+// (fromColumn, fromRow), counted from 0 (-1: not known), to (column, row),
+// and returns its length: CUP, or from a known cell CUU/CUD, VPA or line
+// feeds for the row and CUF/CUB, backspaces, CR or CHA for the column.
+// Line feeds are always followed by a column set afresh, so a terminal
+// that adds CR to LF ends in the same cell.
+std::size_t CursorMove(int fromColumn, int fromRow, int column, int row, char* at);
+
 // The columns a UTF-8 text takes in a terminal: two for East Asian wide
 // characters, one for the rest.
 int DisplayColumns(std::string_view utf8);

@@ -1,6 +1,8 @@
 #include "platform/terminal/cell_painter.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <charconv>
 #include <utility>
 #include <cstring>
@@ -15,11 +17,31 @@ constexpr std::string_view kUpperHalf = "\xE2\x96\x80";  // U+2580 ▀
 constexpr std::string_view kLowerHalf = "\xE2\x96\x84";  // U+2584 ▄
 constexpr std::string_view kFullBlock = "\xE2\x96\x88";  // U+2588 █
 constexpr std::size_t kCacheSize = 1024;
+// Ends a list of changes: after every change's index.
+constexpr int kEndOfList = std::numeric_limits<int>::max();
+// "\x1b[" 38;2;r;g;b ; 48;2;r;g;b "m"
+constexpr std::size_t kLongestPen = 2 + 16 + 1 + 16 + 1;
 
-void AppendNumber(std::string& out, long long value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
+// "0" to "255", for colours.
+struct ByteText {
+  char text[3];
+  char length;
+};
+constexpr auto kByteTexts = [] {
+  std::array<ByteText, 256> texts{};
+  for (unsigned n = 0; n < 256; ++n) {
+    ByteText& t = texts[n];
+    if (n >= 100) t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n / 100);
+    if (n >= 10) t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n / 10 % 10);
+    t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n % 10);
+  }
+  return texts;
+}();
+
+char* PutByte(char* at, unsigned n) {
+  const ByteText& t = kByteTexts[n];
+  std::memcpy(at, t.text, 3);
+  return at + t.length;
 }
 
 bool IsWide(char32_t c) {
@@ -172,25 +194,21 @@ std::int64_t CellPainter::TerminalColour(std::uint32_t pixel) {
   return entry.index;
 }
 
-void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string& out) const {
-  out.append(foreground ? "38;" : "48;");
-  if (mode_ == ColourMode::Palette256) {
-    out.append("5;");
-    AppendNumber(out, colour);
-    return;
-  }
-  out.append("2;");
-  AppendNumber(out, colour >> 16 & 0xFF);
-  out.push_back(';');
-  AppendNumber(out, colour >> 8 & 0xFF);
-  out.push_back(';');
-  AppendNumber(out, colour & 0xFF);
+char* CellPainter::PutColour(bool foreground, std::int64_t colour, char* at) const {
+  std::memcpy(at, mode_ == ColourMode::Palette256 ? (foreground ? "38;5;" : "48;5;") : (foreground ? "38;2;" : "48;2;"), 5);
+  at += 5;
+  if (mode_ == ColourMode::Palette256) return PutByte(at, static_cast<unsigned>(colour));
+  at = PutByte(at, static_cast<unsigned>(colour >> 16 & 0xFF));
+  *at++ = ';';
+  at = PutByte(at, static_cast<unsigned>(colour >> 8 & 0xFF));
+  *at++ = ';';
+  return PutByte(at, static_cast<unsigned>(colour & 0xFF));
 }
 
-void CellPainter::MoveTo(int column, int row, std::string& out) {
-  if (row == cursorRow_ && column == cursorColumn_) return;
-  char move[kLongestMove];
-  const std::size_t moveLength = CursorMove(cursorColumn_, cursorRow_, column, row, move);
+char* CellPainter::MoveTo(int column, int row, char* at) {
+  if (row == cursorRow_ && column == cursorColumn_) return at;
+  // The move is written in place; a gap sent again may overwrite it.
+  const std::size_t moveLength = CursorMove(cursorColumn_, cursorRow_, column, row, at);
   // A gap of a cell or two that the pen shows as they are: sending them
   // again may be shorter than moving over them.
   if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ <= 2) {
@@ -210,18 +228,18 @@ void CellPainter::MoveTo(int column, int row, std::string& out) {
       }
     }
     if (length < moveLength) {
-      out.append(again, length);
+      std::memcpy(at, again, length);
       cursorColumn_ = column;
-      return;
+      return at + length;
     }
   }
-  out.append(move, moveLength);
   cursorColumn_ = column;
   cursorRow_ = row;
+  return at + moveLength;
 }
 
-void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
-  MoveTo(column, row, out);
+char* CellPainter::PaintCell(int column, int row, Cell want, char* at) {
+  at = MoveTo(column, row, at);
   // The glyph that shows the two colours with the pen as it is (a group's
   // cells all find one); else the pen is changed for "▀" or a space.
   const bool uniform = want.top == want.bottom;
@@ -240,24 +258,29 @@ void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
     fg = want.top;
     bg = want.bottom;
   }
-  SetPen(fg, bg, out);
-  out.append(glyph);
+  at = SetPen(fg, bg, at);
+  // Three bytes whatever the glyph (the buffer has room): a fixed copy.
+  std::memcpy(at, glyph.size() == 1 ? "   " : glyph.data(), 3);
+  at += glyph.size();
   cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = want;
   // After the last column the cursor waits to wrap: where it is is not
   // worth relying on.
   cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
+  return at;
 }
 
-void CellPainter::SetPen(std::int64_t fg, std::int64_t bg, std::string& out) {
-  if (fg == fg_ && bg == bg_) return;
-  out.append("\x1b[");
-  if (fg != fg_) AppendColour(true, fg, out);
-  if (fg != fg_ && bg != bg_) out.push_back(';');
-  if (bg != bg_) AppendColour(false, bg, out);
-  out.push_back('m');
+char* CellPainter::SetPen(std::int64_t fg, std::int64_t bg, char* at) {
+  if (fg == fg_ && bg == bg_) return at;
+  *at++ = '\x1b';
+  *at++ = '[';
+  if (fg != fg_) at = PutColour(true, fg, at);
+  if (fg != fg_ && bg != bg_) *at++ = ';';
+  if (bg != bg_) at = PutColour(false, bg, at);
+  *at++ = 'm';
   fg_ = fg;
   bg_ = bg;
+  return at;
 }
 
 namespace {
@@ -292,28 +315,51 @@ int CellPainter::GroupOf(std::int64_t a, std::int64_t b) {
     slot = &SlotFor(key);
   }
   *slot = Slot{key, stamp_, static_cast<int>(groups_.size())};
-  groups_.push_back(Group{a, b, -1, -1, false});
+  groups_.push_back(Group{a, b, 0, 0, 0, false});
   return slot->group;
 }
 
 void CellPainter::PaintChanges(std::string& out) {
+  // At most a move, a pen of two colours and a glyph a cell, and a pen a
+  // group: written straight into a buffer of that size.
+  const std::size_t bound = changes_.size() * (kLongestMove + 2 * kLongestPen + 3) + 1;
+  if (scratch_.size() < bound) scratch_.resize(bound);
+  char* const begin = scratch_.data();
+  char* at = begin;
   // The changed cells grouped by the two colours they show, whichever way
   // up: one pen draws a group, and the cells of one colour all through
   // (with a space or "█"); a cursor move costs far less than a colour.
   ++stamp_;
   groups_.clear();
+  groupOf_.resize(changes_.size());
+  // Neighbours often show the same pair: the last one spares a lookup.
+  std::uint64_t lastKey = 0;
+  int lastGroup = -1;
   for (std::size_t i = 0; i < changes_.size(); ++i) {
-    Cell want = changes_[i].want;
+    const Cell want = changes_[i].want;
     const std::int64_t a = std::min(want.top, want.bottom);
     const std::int64_t b = std::max(want.top, want.bottom);
-    Group& group = groups_[static_cast<std::size_t>(GroupOf(a, b))];
-    if (group.last < 0) {
-      group.first = static_cast<int>(i);
-    } else {
-      changes_[static_cast<std::size_t>(group.last)].next = static_cast<int>(i);
+    const std::uint64_t key = PairKey(a, b);
+    if (lastGroup < 0 || key != lastKey) {
+      lastGroup = GroupOf(a, b);
+      lastKey = key;
     }
-    group.last = static_cast<int>(i);
+    groupOf_[i] = lastGroup;
+    ++groups_[static_cast<std::size_t>(lastGroup)].count;
   }
+  // Each group's cells in screen order, one group after another, each
+  // list ended by kEndOfList.
+  std::size_t offset = 0;
+  for (Group& group : groups_) {
+    group.first = offset;
+    group.fill = offset;
+    offset += group.count + 1;
+  }
+  members_.resize(offset);
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    members_[groups_[static_cast<std::size_t>(groupOf_[i])].fill++] = static_cast<int>(i);
+  }
+  for (const Group& group : groups_) members_[group.fill] = kEndOfList;
   // Pairs in order of their colours, so that the pen often keeps one; the
   // single colours after them.
   order_.clear();
@@ -339,9 +385,9 @@ void CellPainter::PaintChanges(std::string& out) {
     if (group.a != group.b) {
       // Whichever way up keeps more of the pen.
       if (fg_ == group.b || bg_ == group.a) {
-        SetPen(group.b, group.a, out);
+        at = SetPen(group.b, group.a, at);
       } else {
-        SetPen(group.a, group.b, out);
+        at = SetPen(group.a, group.b, at);
       }
       for (int k = 0; k < 2; ++k) {
         Group* same = single(k == 0 ? group.a : group.b);
@@ -351,22 +397,20 @@ void CellPainter::PaintChanges(std::string& out) {
         }
       }
     } else if (fg_ != group.a) {
-      SetPen(fg_, group.a, out);
+      at = SetPen(fg_, group.a, at);
     }
     // The lists' cells merged in screen order, to move the cursor least.
-    int at[3];
-    for (int k = 0; k < 3; ++k) at[k] = lists[k] != nullptr ? lists[k]->first : -1;
+    const int* next[3];
+    for (int k = 0; k < 3; ++k) next[k] = lists[k] != nullptr ? &members_[lists[k]->first] : &kEndOfList;
     while (true) {
-      int pick = -1;
-      for (int k = 0; k < 3; ++k) {
-        if (at[k] >= 0 && (pick < 0 || at[k] < at[pick])) pick = k;
-      }
-      if (pick < 0) break;
-      const Change& change = changes_[static_cast<std::size_t>(at[pick])];
-      PaintCell(change.column, change.row, change.want, out);
-      at[pick] = change.next;
+      int pick = *next[0] <= *next[1] ? 0 : 1;
+      pick = *next[pick] <= *next[2] ? pick : 2;
+      if (*next[pick] == kEndOfList) break;
+      const Change& change = changes_[static_cast<std::size_t>(*next[pick]++)];
+      at = PaintCell(change.column, change.row, change.want, at);
     }
   }
+  out.append(begin, static_cast<std::size_t>(at - begin));
 }
 
 void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
@@ -390,7 +434,8 @@ void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
     used += width;
     at += length;
   }
-  MoveTo(0, 0, out);
+  char move[kLongestMove + 8];
+  out.append(move, static_cast<std::size_t>(MoveTo(0, 0, move) - move));
   out.append("\x1b[0;7m ");
   out.append(text);
   out.append(static_cast<std::size_t>(columns_ - 1 - used > 0 ? columns_ - 1 - used : 0), ' ');
@@ -429,7 +474,7 @@ void CellPainter::Paint(const Picture& picture, std::uint32_t background, std::s
       const Cell want{inside && upper != nullptr ? TerminalColour(upper[column]) : back,
                       inside && lower != nullptr ? TerminalColour(lower[column]) : back};
       if (stored[column].top != want.top || stored[column].bottom != want.bottom) {
-        changes_.push_back(Change{column, row, want, -1});
+        changes_.push_back(Change{column, row, want});
       }
     }
   }

@@ -71,13 +71,13 @@ class CellPainter {
     int column;
     int row;
     Cell want;
-    int next;  // the next change of its group, or -1
   };
   struct Group {
     std::int64_t a;  // the lower colour
     std::int64_t b;
-    int first;
-    int last;
+    std::size_t count;  // its changes
+    std::size_t first;  // where its list starts in members_
+    std::size_t fill;
     bool done;
   };
   struct Slot {
@@ -87,15 +87,16 @@ class CellPainter {
   };
 
   std::int64_t TerminalColour(std::uint32_t pixel);
-  void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
+  // These write at `at` and return the end of what they wrote.
+  char* SetPen(std::int64_t fg, std::int64_t bg, char* at);
   // The table's slot of a pair's key: its own, or the free one it would take.
   Slot& SlotFor(std::uint64_t key);
   int GroupOf(std::int64_t a, std::int64_t b);
   void PaintChanges(std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);
-  void PaintCell(int column, int row, Cell want, std::string& out);
-  void MoveTo(int column, int row, std::string& out);
-  void AppendColour(bool foreground, std::int64_t colour, std::string& out) const;
+  char* PaintCell(int column, int row, Cell want, char* at);
+  char* MoveTo(int column, int row, char* at);
+  char* PutColour(bool foreground, std::int64_t colour, char* at) const;
 
   ColourMode mode_;
   int columns_;
@@ -121,7 +122,10 @@ class CellPainter {
   std::vector<Change> changes_;
   std::vector<Group> groups_;
   std::vector<int> order_;
+  std::vector<int> groupOf_;  // each change's group
+  std::vector<int> members_;  // the groups' lists of changes
   std::vector<Slot> slots_;
+  std::vector<char> scratch_;
   std::uint64_t stamp_ = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "platform/terminal/cell_painter.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <charconv>
 #include <utility>
 #include <cstring>
@@ -17,31 +15,11 @@ constexpr std::string_view kUpperHalf = "\xE2\x96\x80";  // U+2580 ▀
 constexpr std::string_view kLowerHalf = "\xE2\x96\x84";  // U+2584 ▄
 constexpr std::string_view kFullBlock = "\xE2\x96\x88";  // U+2588 █
 constexpr std::size_t kCacheSize = 1024;
-// Ends a list of changes: after every change's index.
-constexpr int kEndOfList = std::numeric_limits<int>::max();
-// "\x1b[" 38;2;r;g;b ; 48;2;r;g;b "m"
-constexpr std::size_t kLongestPen = 2 + 16 + 1 + 16 + 1;
 
-// "0" to "255", for colours.
-struct ByteText {
-  char text[3];
-  char length;
-};
-constexpr auto kByteTexts = [] {
-  std::array<ByteText, 256> texts{};
-  for (unsigned n = 0; n < 256; ++n) {
-    ByteText& t = texts[n];
-    if (n >= 100) t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n / 100);
-    if (n >= 10) t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n / 10 % 10);
-    t.text[static_cast<int>(t.length++)] = static_cast<char>('0' + n % 10);
-  }
-  return texts;
-}();
-
-char* PutByte(char* at, unsigned n) {
-  const ByteText& t = kByteTexts[n];
-  std::memcpy(at, t.text, 3);
-  return at + t.length;
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 bool IsWide(char32_t c) {
@@ -62,90 +40,7 @@ std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_
   return {c, length};
 }
 
-// The decimal digits of a count of cells (below 100000).
-int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
-
-// What a CSI sequence with one count costs, the count left out when it is
-// the default of 1.
-int CountedLength(int n) { return 3 + (n > 1 ? Digits(n) : 0); }
-
-char* PutCounted(char* at, int n, char final) {
-  *at++ = '\x1b';
-  *at++ = '[';
-  if (n > 1) at = std::to_chars(at, at + 5, n).ptr;
-  *at++ = final;
-  return at;
-}
-
 }  // namespace
-
-std::size_t CursorMove(int fromColumn, int fromRow, int column, int row, char* at) {
-  char* const begin = at;
-  // The full position: rows and columns from 1, a 1 left out.
-  const int full = 3 + (row > 0 ? Digits(row + 1) : 0) + (column > 0 ? 1 + Digits(column + 1) : 0);
-  if (fromColumn < 0 || fromRow < 0) {
-    *at++ = '\x1b';
-    *at++ = '[';
-    if (row > 0) at = std::to_chars(at, at + 5, row + 1).ptr;
-    if (column > 0) {
-      *at++ = ';';
-      at = std::to_chars(at, at + 5, column + 1).ptr;
-    }
-    *at++ = 'H';
-    return static_cast<std::size_t>(at - begin);
-  }
-  // The row: kept, by CUD/CUU, by VPA, or (down, then a column set afresh,
-  // so that an output CR added to LF changes nothing) by line feeds.
-  const int down = row - fromRow;
-  const int stepped = down == 0 ? 0 : CountedLength(down > 0 ? down : -down);
-  const int vpa = 3 + (row > 0 ? Digits(row + 1) : 0);
-  const int vertical = down == 0 ? 0 : std::min(stepped, vpa);
-  // The column: by CUF/CUB or backspaces from where it is, or set afresh
-  // by CR (and CUF) or CHA.
-  const int right = column - fromColumn;
-  const int relative = right == 0 ? 0 : right > 0 ? CountedLength(right) : std::min(-right, CountedLength(-right));
-  const int carriage = column == 0 ? 1 : 1 + CountedLength(column);
-  const int cha = 3 + (column > 0 ? Digits(column + 1) : 0);
-  const int absolute = std::min(carriage, cha);
-  const int lineFeeds = down > 0 ? down + absolute : full + 1;
-  const int best = std::min({full, vertical + relative, vertical + absolute, lineFeeds});
-  if (best == full) {
-    return CursorMove(-1, -1, column, row, at);
-  }
-  bool setColumn = true;
-  if (best == lineFeeds) {
-    for (int i = 0; i < down; ++i) *at++ = '\n';
-  } else {
-    setColumn = best != vertical + relative;
-    if (down != 0 && vertical == stepped) {
-      at = PutCounted(at, down > 0 ? down : -down, down > 0 ? 'B' : 'A');
-    } else if (down != 0) {
-      *at++ = '\x1b';
-      *at++ = '[';
-      if (row > 0) at = std::to_chars(at, at + 5, row + 1).ptr;
-      *at++ = 'd';
-    }
-  }
-  if (!setColumn) {
-    if (right > 0) {
-      at = PutCounted(at, right, 'C');
-    } else if (right < 0 && -right <= CountedLength(-right)) {
-      for (int i = 0; i < -right; ++i) *at++ = '\b';
-    } else if (right < 0) {
-      at = PutCounted(at, -right, 'D');
-    }
-  } else if (absolute == carriage) {
-    *at++ = '\r';
-    if (column > 0) at = PutCounted(at, column, 'C');
-  } else {
-    *at++ = '\x1b';
-    *at++ = '[';
-    if (column > 0) at = std::to_chars(at, at + 5, column + 1).ptr;
-    *at++ = 'G';
-  }
-  return static_cast<std::size_t>(at - begin);
-}
-
 
 ColourMode ColourModeFor(const char* colorterm) {
   if (colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
@@ -194,23 +89,25 @@ std::int64_t CellPainter::TerminalColour(std::uint32_t pixel) {
   return entry.index;
 }
 
-char* CellPainter::PutColour(bool foreground, std::int64_t colour, char* at) const {
-  std::memcpy(at, mode_ == ColourMode::Palette256 ? (foreground ? "38;5;" : "48;5;") : (foreground ? "38;2;" : "48;2;"), 5);
-  at += 5;
-  if (mode_ == ColourMode::Palette256) return PutByte(at, static_cast<unsigned>(colour));
-  at = PutByte(at, static_cast<unsigned>(colour >> 16 & 0xFF));
-  *at++ = ';';
-  at = PutByte(at, static_cast<unsigned>(colour >> 8 & 0xFF));
-  *at++ = ';';
-  return PutByte(at, static_cast<unsigned>(colour & 0xFF));
+void CellPainter::AppendColour(bool foreground, std::int64_t colour, std::string& out) const {
+  out.append(foreground ? "38;" : "48;");
+  if (mode_ == ColourMode::Palette256) {
+    out.append("5;");
+    AppendNumber(out, colour);
+    return;
+  }
+  out.append("2;");
+  AppendNumber(out, colour >> 16 & 0xFF);
+  out.push_back(';');
+  AppendNumber(out, colour >> 8 & 0xFF);
+  out.push_back(';');
+  AppendNumber(out, colour & 0xFF);
 }
 
-char* CellPainter::MoveTo(int column, int row, char* at) {
-  if (row == cursorRow_ && column == cursorColumn_) return at;
-  // The move is written in place; a gap sent again may overwrite it.
-  const std::size_t moveLength = CursorMove(cursorColumn_, cursorRow_, column, row, at);
+void CellPainter::MoveTo(int column, int row, std::string& out) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
   // A gap of a cell or two that the pen shows as they are: sending them
-  // again may be shorter than moving over them.
+  // again is shorter than moving over them.
   if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ <= 2) {
     char again[8];
     std::size_t length = 0;
@@ -227,19 +124,31 @@ char* CellPainter::MoveTo(int column, int row, char* at) {
         length = sizeof again;
       }
     }
-    if (length < moveLength) {
-      std::memcpy(at, again, length);
+    // "\x1b[nC" takes 4 bytes.
+    if (length < 4) {
+      out.append(again, length);
       cursorColumn_ = column;
-      return at + length;
+      return;
     }
+  }
+  if (row == cursorRow_ && cursorColumn_ >= 0 && column > cursorColumn_ && column - cursorColumn_ < 100) {
+    // Forward on the same row: CUF is shorter than a full position.
+    out.append("\x1b[");
+    AppendNumber(out, column - cursorColumn_);
+    out.push_back('C');
+  } else {
+    out.append("\x1b[");
+    AppendNumber(out, row + 1);
+    out.push_back(';');
+    AppendNumber(out, column + 1);
+    out.push_back('H');
   }
   cursorColumn_ = column;
   cursorRow_ = row;
-  return at + moveLength;
 }
 
-char* CellPainter::PaintCell(int column, int row, Cell want, char* at) {
-  at = MoveTo(column, row, at);
+void CellPainter::PaintCell(int column, int row, Cell want, std::string& out) {
+  MoveTo(column, row, out);
   // The glyph that shows the two colours with the pen as it is (a group's
   // cells all find one); else the pen is changed for "▀" or a space.
   const bool uniform = want.top == want.bottom;
@@ -258,29 +167,24 @@ char* CellPainter::PaintCell(int column, int row, Cell want, char* at) {
     fg = want.top;
     bg = want.bottom;
   }
-  at = SetPen(fg, bg, at);
-  // Three bytes whatever the glyph (the buffer has room): a fixed copy.
-  std::memcpy(at, glyph.size() == 1 ? "   " : glyph.data(), 3);
-  at += glyph.size();
+  SetPen(fg, bg, out);
+  out.append(glyph);
   cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = want;
   // After the last column the cursor waits to wrap: where it is is not
   // worth relying on.
   cursorColumn_ = column + 1 < columns_ ? column + 1 : -1;
   if (cursorColumn_ < 0) cursorRow_ = -1;
-  return at;
 }
 
-char* CellPainter::SetPen(std::int64_t fg, std::int64_t bg, char* at) {
-  if (fg == fg_ && bg == bg_) return at;
-  *at++ = '\x1b';
-  *at++ = '[';
-  if (fg != fg_) at = PutColour(true, fg, at);
-  if (fg != fg_ && bg != bg_) *at++ = ';';
-  if (bg != bg_) at = PutColour(false, bg, at);
-  *at++ = 'm';
+void CellPainter::SetPen(std::int64_t fg, std::int64_t bg, std::string& out) {
+  if (fg == fg_ && bg == bg_) return;
+  out.append("\x1b[");
+  if (fg != fg_) AppendColour(true, fg, out);
+  if (fg != fg_ && bg != bg_) out.push_back(';');
+  if (bg != bg_) AppendColour(false, bg, out);
+  out.push_back('m');
   fg_ = fg;
   bg_ = bg;
-  return at;
 }
 
 namespace {
@@ -315,51 +219,28 @@ int CellPainter::GroupOf(std::int64_t a, std::int64_t b) {
     slot = &SlotFor(key);
   }
   *slot = Slot{key, stamp_, static_cast<int>(groups_.size())};
-  groups_.push_back(Group{a, b, 0, 0, 0, false});
+  groups_.push_back(Group{a, b, -1, -1, false});
   return slot->group;
 }
 
 void CellPainter::PaintChanges(std::string& out) {
-  // At most a move, a pen of two colours and a glyph a cell, and a pen a
-  // group: written straight into a buffer of that size.
-  const std::size_t bound = changes_.size() * (kLongestMove + 2 * kLongestPen + 3) + 1;
-  if (scratch_.size() < bound) scratch_.resize(bound);
-  char* const begin = scratch_.data();
-  char* at = begin;
   // The changed cells grouped by the two colours they show, whichever way
   // up: one pen draws a group, and the cells of one colour all through
   // (with a space or "█"); a cursor move costs far less than a colour.
   ++stamp_;
   groups_.clear();
-  groupOf_.resize(changes_.size());
-  // Neighbours often show the same pair: the last one spares a lookup.
-  std::uint64_t lastKey = 0;
-  int lastGroup = -1;
   for (std::size_t i = 0; i < changes_.size(); ++i) {
-    const Cell want = changes_[i].want;
+    Cell want = changes_[i].want;
     const std::int64_t a = std::min(want.top, want.bottom);
     const std::int64_t b = std::max(want.top, want.bottom);
-    const std::uint64_t key = PairKey(a, b);
-    if (lastGroup < 0 || key != lastKey) {
-      lastGroup = GroupOf(a, b);
-      lastKey = key;
+    Group& group = groups_[static_cast<std::size_t>(GroupOf(a, b))];
+    if (group.last < 0) {
+      group.first = static_cast<int>(i);
+    } else {
+      changes_[static_cast<std::size_t>(group.last)].next = static_cast<int>(i);
     }
-    groupOf_[i] = lastGroup;
-    ++groups_[static_cast<std::size_t>(lastGroup)].count;
+    group.last = static_cast<int>(i);
   }
-  // Each group's cells in screen order, one group after another, each
-  // list ended by kEndOfList.
-  std::size_t offset = 0;
-  for (Group& group : groups_) {
-    group.first = offset;
-    group.fill = offset;
-    offset += group.count + 1;
-  }
-  members_.resize(offset);
-  for (std::size_t i = 0; i < changes_.size(); ++i) {
-    members_[groups_[static_cast<std::size_t>(groupOf_[i])].fill++] = static_cast<int>(i);
-  }
-  for (const Group& group : groups_) members_[group.fill] = kEndOfList;
   // Pairs in order of their colours, so that the pen often keeps one; the
   // single colours after them.
   order_.clear();
@@ -385,9 +266,9 @@ void CellPainter::PaintChanges(std::string& out) {
     if (group.a != group.b) {
       // Whichever way up keeps more of the pen.
       if (fg_ == group.b || bg_ == group.a) {
-        at = SetPen(group.b, group.a, at);
+        SetPen(group.b, group.a, out);
       } else {
-        at = SetPen(group.a, group.b, at);
+        SetPen(group.a, group.b, out);
       }
       for (int k = 0; k < 2; ++k) {
         Group* same = single(k == 0 ? group.a : group.b);
@@ -397,20 +278,22 @@ void CellPainter::PaintChanges(std::string& out) {
         }
       }
     } else if (fg_ != group.a) {
-      at = SetPen(fg_, group.a, at);
+      SetPen(fg_, group.a, out);
     }
     // The lists' cells merged in screen order, to move the cursor least.
-    const int* next[3];
-    for (int k = 0; k < 3; ++k) next[k] = lists[k] != nullptr ? &members_[lists[k]->first] : &kEndOfList;
+    int at[3];
+    for (int k = 0; k < 3; ++k) at[k] = lists[k] != nullptr ? lists[k]->first : -1;
     while (true) {
-      int pick = *next[0] <= *next[1] ? 0 : 1;
-      pick = *next[pick] <= *next[2] ? pick : 2;
-      if (*next[pick] == kEndOfList) break;
-      const Change& change = changes_[static_cast<std::size_t>(*next[pick]++)];
-      at = PaintCell(change.column, change.row, change.want, at);
+      int pick = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (at[k] >= 0 && (pick < 0 || at[k] < at[pick])) pick = k;
+      }
+      if (pick < 0) break;
+      const Change& change = changes_[static_cast<std::size_t>(at[pick])];
+      PaintCell(change.column, change.row, change.want, out);
+      at[pick] = change.next;
     }
   }
-  out.append(begin, static_cast<std::size_t>(at - begin));
 }
 
 void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
@@ -434,8 +317,7 @@ void CellPainter::PaintCaption(std::string_view caption, std::string& out) {
     used += width;
     at += length;
   }
-  char move[kLongestMove + 8];
-  out.append(move, static_cast<std::size_t>(MoveTo(0, 0, move) - move));
+  MoveTo(0, 0, out);
   out.append("\x1b[0;7m ");
   out.append(text);
   out.append(static_cast<std::size_t>(columns_ - 1 - used > 0 ? columns_ - 1 - used : 0), ' ');
@@ -474,7 +356,7 @@ void CellPainter::Paint(const Picture& picture, std::uint32_t background, std::s
       const Cell want{inside && upper != nullptr ? TerminalColour(upper[column]) : back,
                       inside && lower != nullptr ? TerminalColour(lower[column]) : back};
       if (stored[column].top != want.top || stored[column].bottom != want.bottom) {
-        changes_.push_back(Change{column, row, want});
+        changes_.push_back(Change{column, row, want, -1});
       }
     }
   }

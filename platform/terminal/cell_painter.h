@@ -71,13 +71,13 @@ class CellPainter {
     int column;
     int row;
     Cell want;
+    int next;  // the next change of its group, or -1
   };
   struct Group {
     std::int64_t a;  // the lower colour
     std::int64_t b;
-    std::size_t count;  // its changes
-    std::size_t first;  // where its list starts in members_
-    std::size_t fill;
+    int first;
+    int last;
     bool done;
   };
   struct Slot {
@@ -87,16 +87,15 @@ class CellPainter {
   };
 
   std::int64_t TerminalColour(std::uint32_t pixel);
-  // These write at `at` and return the end of what they wrote.
-  char* SetPen(std::int64_t fg, std::int64_t bg, char* at);
+  void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
   // The table's slot of a pair's key: its own, or the free one it would take.
   Slot& SlotFor(std::uint64_t key);
   int GroupOf(std::int64_t a, std::int64_t b);
   void PaintChanges(std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);
-  char* PaintCell(int column, int row, Cell want, char* at);
-  char* MoveTo(int column, int row, char* at);
-  char* PutColour(bool foreground, std::int64_t colour, char* at) const;
+  void PaintCell(int column, int row, Cell want, std::string& out);
+  void MoveTo(int column, int row, std::string& out);
+  void AppendColour(bool foreground, std::int64_t colour, std::string& out) const;
 
   ColourMode mode_;
   int columns_;
@@ -122,23 +121,9 @@ class CellPainter {
   std::vector<Change> changes_;
   std::vector<Group> groups_;
   std::vector<int> order_;
-  std::vector<int> groupOf_;  // each change's group
-  std::vector<int> members_;  // the groups' lists of changes
   std::vector<Slot> slots_;
-  std::vector<char> scratch_;
   std::uint64_t stamp_ = 0;
 };
-
-// The longest that CursorMove writes.
-constexpr std::size_t kLongestMove = 16;
-
-// Writes at `at` the shortest sequence that moves the cursor from cell
-// (fromColumn, fromRow), counted from 0 (-1: not known), to (column, row),
-// and returns its length: CUP, or from a known cell CUU/CUD, VPA or line
-// feeds for the row and CUF/CUB, backspaces, CR or CHA for the column.
-// Line feeds are always followed by a column set afresh, so a terminal
-// that adds CR to LF ends in the same cell.
-std::size_t CursorMove(int fromColumn, int fromRow, int column, int row, char* at);
 
 // The columns a UTF-8 text takes in a terminal: two for East Asian wide
 // characters, one for the rest.

@@ -42,12 +42,6 @@ class Emulator {
       default: return {value(cell.bg), value(cell.bg)};
     }
   }
-  // The cursor's cell: column, row.
-  std::pair<int, int> Cursor() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return {pos.col, pos.row};
-  }
   std::string Text(int row, int columns) const {
     std::string text(static_cast<std::size_t>(columns) * 4, '\0');
     text.resize(vterm_screen_get_text(screen_, text.data(), text.size(), VTermRect{row, row + 1, 0, columns}));
@@ -278,69 +272,6 @@ TEST(Painting, ACellOfTwoEqualPixelsIsOneColour) {
   Emulator emulator(8, 4);
   emulator.Feed(out);
   EXPECT_TRUE(ShowsFrame(emulator, frame, 8, 4, 0, ColourMode::TrueColour));
-}
-
-// The cursor after CUP to `from` and the move, in libvterm; with
-// `addCarriageReturn`, as an output that adds CR to LF sends it.
-std::pair<int, int> LandsAt(std::pair<int, int> from, std::pair<int, int> to, bool addCarriageReturn, std::string& move) {
-  char bytes[platform::terminal::kLongestMove];
-  move.assign(bytes, platform::terminal::CursorMove(from.first, from.second, to.first, to.second, bytes));
-  Emulator emulator(120, 40);
-  emulator.Feed("\x1b[" + std::to_string(from.second + 1) + ";" + std::to_string(from.first + 1) + "H");
-  std::string sent;
-  for (const char c : move) {
-    if (c == '\n' && addCarriageReturn) sent.push_back('\r');
-    sent.push_back(c);
-  }
-  emulator.Feed(sent);
-  return emulator.Cursor();
-}
-
-TEST(CursorMove, EveryMoveLandsOnItsCellAndIsNoLongerThanAFullPosition) {
-  const std::pair<int, int> cells[] = {{0, 0}, {1, 0}, {0, 1}, {5, 3}, {6, 3}, {2, 3}, {9, 3}, {5, 4},
-                                       {0, 7}, {99, 7}, {100, 30}, {119, 39}, {3, 12}, {11, 2}, {40, 4}};
-  for (const bool addCarriageReturn : {false, true}) {
-    for (const auto& from : cells) {
-      for (const auto& to : cells) {
-        if (from == to) continue;
-        std::string move;
-        std::string full;
-        EXPECT_EQ(LandsAt(from, to, addCarriageReturn, move), to)
-            << from.first << "," << from.second << " -> " << to.first << "," << to.second;
-        LandsAt({-1, -1}, to, false, full);
-        EXPECT_LE(move.size(), full.size());
-      }
-    }
-  }
-  // Not knowing where the cursor is: a full position.
-  std::string move;
-  EXPECT_EQ(LandsAt({-1, -1}, {7, 9}, false, move), std::make_pair(7, 9));
-  EXPECT_EQ(move, "\x1b[10;8H");
-}
-
-TEST(CursorMove, TheShortestOfEachKind) {
-  const struct {
-    std::pair<int, int> from, to;
-    const char* move;
-  } cases[] = {
-      {{5, 3}, {6, 3}, "\x1b[C"},         // one right
-      {{5, 3}, {17, 3}, "\x1b[12C"},      // right
-      {{5, 3}, {3, 3}, "\b\b"},           // two left: backspaces
-      {{50, 3}, {10, 3}, "\x1b[40D"},     // far left
-      {{5, 3}, {0, 3}, "\r"},             // the first column
-      {{5, 3}, {5, 4}, "\x1b[B"},         // one down
-      {{5, 3}, {5, 1}, "\x1b[2A"},        // up
-      {{5, 3}, {0, 4}, "\n\r"},           // the next line's start
-      {{5, 3}, {7, 4}, "\n\x1b[8G"},       // line feed, then the column afresh (CHA)
-      {{5, 3}, {0, 0}, "\x1b[H"},         // home
-      {{90, 30}, {3, 31}, "\n\x1b[4G"},
-      {{90, 30}, {1, 32}, "\n\n\r\x1b[C"},
-  };
-  for (const auto& c : cases) {
-    std::string move;
-    EXPECT_EQ(LandsAt(c.from, c.to, false, move), c.to);
-    EXPECT_EQ(move, c.move) << c.from.first << "," << c.from.second << " -> " << c.to.first << "," << c.to.second;
-  }
 }
 
 TEST(ColourMode, FromColorterm) {

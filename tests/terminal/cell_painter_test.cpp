@@ -274,6 +274,32 @@ TEST(Painting, ACellOfTwoEqualPixelsIsOneColour) {
   EXPECT_TRUE(ShowsFrame(emulator, frame, 8, 4, 0, ColourMode::TrueColour));
 }
 
+TEST(Painting, ACellSkippedOverKeepsBothItsColours) {
+  // Cells 0 and 2 change to one pair; cell 1 between them keeps its own,
+  // whose upper colour is one of the pen's: moving over it or sending it
+  // again must leave it as it was. Both ways round, as the pen may be.
+  const std::uint32_t pairs[][2] = {{0x100000, 0x200000}, {0x200000, 0x100000}};
+  for (const auto& pair : pairs) {
+    const std::uint32_t x = pair[0], y = pair[1], z = 0x300000, a = 0x050505;
+    const Frame before{3, 2, {a, y, a, a, z, a}};
+    const Frame after{3, 2, {x, y, x, y, z, y}};
+    for (const bool lower : {false, true}) {
+      // With `lower`, the kept cell's lower colour is the pen's instead.
+      const Frame from = lower ? Frame{3, 2, {a, z, a, a, y, a}} : before;
+      const Frame to = lower ? Frame{3, 2, {x, z, x, y, y, y}} : after;
+      Emulator emulator(3, 1);
+      CellPainter painter(ColourMode::TrueColour, 3, 1, false);
+      std::string out;
+      painter.Paint(from.View(), 0, "", out);
+      emulator.Feed(out);
+      out.clear();
+      painter.Paint(to.View(), 0, "", out);
+      emulator.Feed(out);
+      EXPECT_TRUE(ShowsFrame(emulator, to, 3, 1, 0, ColourMode::TrueColour)) << std::hex << x << " " << lower;
+    }
+  }
+}
+
 TEST(ColourMode, FromColorterm) {
   using platform::terminal::ColourModeFor;
   EXPECT_EQ(ColourModeFor("truecolor"), ColourMode::TrueColour);

@@ -235,6 +235,71 @@ TEST(Painting, TheBarShowsTheCaptionAsFarAsItFits) {
   }
 }
 
+TEST(Painting, ScatteredChangesLandInTheirCells) {
+  // A few cells change each paint, anywhere: every kind of cursor move
+  // between them, in both colour modes.
+  for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+    Emulator emulator(37, 13);
+    CellPainter painter(mode, 37, 13, true);
+    std::mt19937 random(17);
+    Frame frame = RandomFrame(37, 24, random, 40);
+    std::string out;
+    painter.Paint(frame.View(), 0, "x", out);
+    emulator.Feed(out);
+    for (int paint = 0; paint < 40; ++paint) {
+      for (int k = 0; k < 12; ++k) {
+        frame.pixels[random() % frame.pixels.size()] = (random() % 40) * 0x0F1F3Fu & 0xFFFFFF;
+      }
+      out.clear();
+      painter.Paint(frame.View(), 0, "x", out);
+      emulator.Feed(out);
+      ASSERT_TRUE(ShowsFrame(emulator, frame, 37, 13, 1, mode)) << "paint " << paint;
+    }
+  }
+}
+
+TEST(Painting, ACellOfTwoEqualPixelsIsOneColour) {
+  // Every cell uniform: a space on one background colour, no "▀".
+  Frame frame{8, 8, std::vector<std::uint32_t>(64)};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) frame.pixels[static_cast<std::size_t>(y * 8 + x)] = (y / 2 + x) % 3 == 0 ? 0x102030 : 0xC08040;
+  }
+  CellPainter painter(ColourMode::TrueColour, 8, 4, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  EXPECT_EQ(out.find("\xE2\x96\x80"), std::string::npos) << out;
+  EXPECT_EQ(out.find("38;2;"), std::string::npos) << out;
+  Emulator emulator(8, 4);
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 8, 4, 0, ColourMode::TrueColour));
+}
+
+TEST(Painting, ACellSkippedOverKeepsBothItsColours) {
+  // Cells 0 and 2 change to one pair; cell 1 between them keeps its own,
+  // whose upper colour is one of the pen's: moving over it or sending it
+  // again must leave it as it was. Both ways round, as the pen may be.
+  const std::uint32_t pairs[][2] = {{0x100000, 0x200000}, {0x200000, 0x100000}};
+  for (const auto& pair : pairs) {
+    const std::uint32_t x = pair[0], y = pair[1], z = 0x300000, a = 0x050505;
+    const Frame before{3, 2, {a, y, a, a, z, a}};
+    const Frame after{3, 2, {x, y, x, y, z, y}};
+    for (const bool lower : {false, true}) {
+      // With `lower`, the kept cell's lower colour is the pen's instead.
+      const Frame from = lower ? Frame{3, 2, {a, z, a, a, y, a}} : before;
+      const Frame to = lower ? Frame{3, 2, {x, z, x, y, y, y}} : after;
+      Emulator emulator(3, 1);
+      CellPainter painter(ColourMode::TrueColour, 3, 1, false);
+      std::string out;
+      painter.Paint(from.View(), 0, "", out);
+      emulator.Feed(out);
+      out.clear();
+      painter.Paint(to.View(), 0, "", out);
+      emulator.Feed(out);
+      EXPECT_TRUE(ShowsFrame(emulator, to, 3, 1, 0, ColourMode::TrueColour)) << std::hex << x << " " << lower;
+    }
+  }
+}
+
 TEST(ColourMode, FromColorterm) {
   using platform::terminal::ColourModeFor;
   EXPECT_EQ(ColourModeFor("truecolor"), ColourMode::TrueColour);

@@ -28,12 +28,20 @@ using namespace gui_test;
 
 constexpr auto kTimeout = std::chrono::seconds(20);
 // Taller than the fire reaches by far, so that most rows are never put.
+// Screenshots taken this far apart cover a few hundred frames in all,
+// through the bursts of sparks the random source brings. The sanitizers'
+// build computes the frames it compares with many times slower: a smaller
+// tall screen and fewer screenshots there.
+#if defined(FIRE_SANITIZE_BUILD)
+constexpr int kScreenWidth = 160;
+constexpr int kScreenHeight = 720;
+constexpr int kShots = 3;
+#else
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 1400;
-// Screenshots taken this far apart cover a few hundred frames in all,
-// through the bursts of sparks the random source brings.
-constexpr auto kBetweenShots = std::chrono::milliseconds(400);
 constexpr int kShots = 8;
+#endif
+constexpr auto kBetweenShots = std::chrono::milliseconds(400);
 // Once one frame has been seen, a picture that is not the next ones' is
 // wrong rather than late.
 constexpr auto kLaterShotTimeout = std::chrono::seconds(4);

@@ -7,7 +7,7 @@
 # machine. Every test must pass.
 #   tests/package/autopkgtest_test.sh FILE.changes
 # Needs root and the network; exits 77 (skipped) where no private mount
-# namespace can be made. The user namespace maps root and a range of
+# namespace or user namespace can be made, or where /dev/console is missing. The user namespace maps root and a range of
 # ids that this test names in its own mount namespace (the machine's
 # /etc/subuid and /etc/subgid are left as they are); everything else is in a
 # temporary directory.
@@ -19,6 +19,19 @@ set -euo pipefail
 # skipped (exit status 77), saying why.
 if ! refused=$(unshare --mount --pid --fork --kill-child true 2>&1); then
   echo "autopkgtest_test: skipped: no private mount namespace here: $refused" >&2
+  exit 77
+fi
+# The testbed is a user namespace, which the kernel refuses inside a chroot
+# (and where user namespaces are turned off); asked for one with --map-auto
+# there, unshare's helper waits for it forever.
+if ! refused=$(unshare --user --map-root-user true 2>&1); then
+  echo "autopkgtest_test: skipped: no user namespace here: $refused" >&2
+  exit 77
+fi
+# autopkgtest-virt-unshare binds the machine's /dev/console into its
+# testbed, which some containers have none of.
+if [ ! -e /dev/console ]; then
+  echo "autopkgtest_test: skipped: no /dev/console here, which autopkgtest's unshare testbed binds" >&2
   exit 77
 fi
 changes=$(realpath "$1")

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ class Links : public ::testing::Test {
       (who == Who::Attacker ? attacker_ : nobody_) = {account->pw_uid, account->pw_gid};
     }
     ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+    // Under an emulator it is the emulator that opens the tool, with the
+    // account's own rights once setpriv has dropped root's: the account runs
+    // a copy that every user may reach, for a build tree that no other user
+    // may enter (a clone in root's home).
+    if (render_test::ToolIsEmulated()) {
+      ASSERT_EQ(chmod(toolDir_.Path().c_str(), 0755), 0);
+      tool_ = toolDir_ / "fire-render";
+      std::filesystem::copy_file(FIRE_RENDER_PATH, tool_);
+      ASSERT_EQ(chmod(tool_.c_str(), 0755), 0);
+    }
   }
 
   Account Of(Who who) const { return who == Who::Root ? Account{} : who == Who::Attacker ? attacker_ : nobody_; }
@@ -61,9 +72,11 @@ class Links : public ::testing::Test {
   ToolResult RunAs(Who who, const std::vector<std::string>& args) const {
     if (who == Who::Root) return render_test::RunTool(args);
     const Account account = Of(who);
+    render_test::ChildSetup setup;
+    setup.tool = tool_;
     return render_test::RunToolUnder({"setpriv", "--reuid=" + std::to_string(account.uid),
                                       "--regid=" + std::to_string(account.gid), "--clear-groups"},
-                                     args);
+                                     args, setup);
   }
 
   void Own(const std::string& path, Who who, gid_t group) const {
@@ -71,6 +84,8 @@ class Links : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  ScratchDir toolDir_;
+  std::string tool_;  // the tool the account runs; empty: the build's own
   Account attacker_, nobody_;
 };
 

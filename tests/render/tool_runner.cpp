@@ -30,8 +30,8 @@ std::string MakeTemporaryDirectory() {
 #define FIRE_RENDER_LAUNCHER
 #endif
 
-std::vector<std::string> ToolCommand(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{FIRE_RENDER_LAUNCHER FIRE_RENDER_PATH};
+std::vector<std::string> ToolCommand(const std::vector<std::string>& args, const std::string& tool = {}) {
+  std::vector<std::string> argv{FIRE_RENDER_LAUNCHER tool.empty() ? std::string(FIRE_RENDER_PATH) : tool};
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
@@ -164,33 +164,34 @@ ToolResult RunTool(const std::vector<std::string>& args, std::chrono::millisecon
 
 ToolResult RunTool(const std::vector<std::string>& args, const ChildSetup& setup,
                    std::chrono::milliseconds deadline) {
-  return RunCommand(ToolCommand(args), setup, deadline);
+  return RunCommand(ToolCommand(args, setup.tool), setup, deadline);
 }
 
-static std::vector<std::string> Under(const std::vector<std::string>& wrapper, const std::vector<std::string>& args) {
+static std::vector<std::string> Under(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
+                                      const std::string& tool) {
   std::vector<std::string> argv = wrapper;
-  for (std::string& word : ToolCommand(args)) argv.push_back(std::move(word));
+  for (std::string& word : ToolCommand(args, tool)) argv.push_back(std::move(word));
   return argv;
 }
 
 ToolResult RunToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
                         const ChildSetup& setup, std::chrono::milliseconds deadline) {
-  return RunCommand(Under(wrapper, args), setup, deadline);
+  return RunCommand(Under(wrapper, args, setup.tool), setup, deadline);
 }
 
 pid_t StartToolUnder(const std::vector<std::string>& wrapper, const std::vector<std::string>& args,
                      const ChildSetup& setup) {
-  return Spawn(Under(wrapper, args), "/dev/null", "/dev/null", setup);
+  return Spawn(Under(wrapper, args, setup.tool), "/dev/null", "/dev/null", setup);
 }
 
 ToolResult RunToolWithFileSizeLimit(const std::vector<std::string>& args, std::size_t limitBytes) {
   ChildSetup setup;
   setup.fileSizeLimit = limitBytes / 512 * 512;
-  return RunCommand(ToolCommand(args), setup, std::chrono::minutes(3));
+  return RunCommand(ToolCommand(args, setup.tool), setup, std::chrono::minutes(3));
 }
 
 pid_t StartTool(const std::vector<std::string>& args, const ChildSetup& setup) {
-  return Spawn(ToolCommand(args), "/dev/null", "/dev/null", setup);
+  return Spawn(ToolCommand(args, setup.tool), "/dev/null", "/dev/null", setup);
 }
 
 bool HoldsFileIn(pid_t pid, const std::string& directory) {

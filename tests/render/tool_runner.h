@@ -49,6 +49,7 @@ struct ChildSetup {
   std::string directory;  // where it runs; empty: here
   std::size_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes; 0: none
   bool closedOut = false;  // its standard output closed (">&-")
+  std::string tool{};      // the tool's file to run; empty: the build's own
 };
 
 // Runs the real fire-render with the arguments and waits for it; past the

@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
@@ -115,6 +116,13 @@ class StripJob {
   // cold strips the sweep ended in.
   int Sweep(int coldAbove) {
     const bool paintCold = coldAbove == kNothingKnownCold;
+    if (!paintCold) {
+      zeroAbove_ = coldAbove;
+      // Rows H-3 ... H-1 hold what phases 1 and 2 wrote, not the last
+      // sweep's cells; above them a cell that the sweep leaves as it was
+      // keeps the pixel it had.
+      unchangedUpTo_ = height_ - 4;
+    }
     // Below the bottom strip lie rows H-2 and H-1, which the sweep never
     // changes: before and after are the same.
     for (int x = 0; x < width_; ++x) {
@@ -129,14 +137,14 @@ class StripJob {
         if (paintCold) {
           PaintColdStrip();
         } else if (top_ <= coldAbove) {
-          return FirstHotRowFrom(coldFrom);
+          return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
         }
       } else {
         coldFrom = 0;
         SweepStrip();
       }
     }
-    return FirstHotRowFrom(coldFrom);
+    return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
   }
 
  private:
@@ -180,10 +188,16 @@ class StripJob {
   // field the heat dies out about a hundred rows above the bottom, so most
   // strips of a frame are cold. The cheapest tests come first: the kept
   // rows, then the rows from the bottom up, where heat is likeliest.
+  // The strip's own rows above zeroAbove_ are known to hold 0 and need no
+  // look; the two rows below it were swept already and always get one.
   bool StripIsCold() const {
     if (!Ops::AllZero(keptTop_, 2 * width_)) return false;
-    const int first = top_ < 0 ? 0 : top_;
-    for (int y = top_ + kRows + 1; y >= first; --y) {
+    for (int y = top_ + kRows + 1; y >= top_ + kRows; --y) {
+      if (!Ops::AllZero(CellRow(y), width_)) return false;
+    }
+    int first = top_ < 0 ? 0 : top_;
+    if (first < zeroAbove_) first = zeroAbove_;
+    for (int y = top_ + kRows - 1; y >= first; --y) {
       if (!Ops::AllZero(CellRow(y), width_)) return false;
     }
     return true;
@@ -197,6 +211,7 @@ class StripJob {
   // At step t unit j sweeps column t - (kUnits - 1 - j); after the steps
   // before t, columns 1 ... t - kUnits are finished.
   void SweepStrip() {
+    for (int group = 0; group < kGroups; ++group) stored_[group] = false;
     const int last = width_ - 2;
     const int steps = last + kUnits - 1;
     int loaded = 0;
@@ -222,6 +237,12 @@ class StripJob {
       }
       t = end;
     }
+    // The strip's top groups that held only zeros and kept them: the rows
+    // above the first other one hold no heat.
+    hotFrom_ = top_;
+    for (int group = 0; group < kGroups && !stored_[group] && top_ + 8 * group + 7 < zeroAbove_; ++group) {
+      hotFrom_ = top_ + 8 * (group + 1);
+    }
   }
 
   // Copies columns [begin, end) of the strip's rows into column order (rows
@@ -236,6 +257,11 @@ class StripJob {
       After(x)[kRows + 1] = static_cast<std::int16_t>(CellRow(top_ + kRows + 1)[x]);
     }
     for (int group = 0; group < kGroups; ++group) {
+      // Rows known to hold 0 need not be read.
+      if (top_ + 8 * group + 7 < zeroAbove_) {
+        for (int x = begin; x < end; ++x) std::memset(Before(x) + 8 * group, 0, 8 * sizeof(std::int16_t));
+        continue;
+      }
       const Cell* rows[8];
 #pragma GCC unroll 8
       for (int r = 0; r < 8; ++r) {
@@ -395,10 +421,12 @@ class StripJob {
   // Copies the swept cells of columns [begin, end) back into the field's
   // rows (rows 1 and below only) and writes their pixels. `begin` is 1 more
   // than a multiple of 8.
-  void StoreColumns(int begin, int end) const {
+  void StoreColumns(int begin, int end) {
     for (int group = 0; group < kGroups; ++group) {
       const int firstRow = top_ + 8 * group;
       if (firstRow + 7 < 1) continue;
+      const bool mayPass = firstRow >= 1 && firstRow + 7 <= unchangedUpTo_;
+      if (!mayPass) stored_[group] = true;
       int x = begin;
       if constexpr (kWide) {
         Cell* rows[8];
@@ -410,6 +438,8 @@ class StripJob {
           pixels[r] = y < 1 ? nullptr : surface_.Row(y);
         }
         for (; x + 16 <= end; x += 16) {
+          if (mayPass && Unchanged(group, x, 16)) continue;
+          stored_[group] = true;
           std::int16_t* columns[16];
           ColumnsOf(after_, x, 8 * group, columns);
           if (prefetch_ && x + kAhead < width_ && rows[0] != nullptr) {
@@ -420,6 +450,8 @@ class StripJob {
         }
       }
       for (; x + 8 <= end; x += 8) {
+        if (mayPass && Unchanged(group, x, 8)) continue;
+        stored_[group] = true;
         V block[8];
         std::int16_t* columns[16];
         ColumnsOf(after_, x, 8 * group, columns);
@@ -436,6 +468,8 @@ class StripJob {
         }
       }
       for (; x < end; ++x) {
+        if (mayPass && Unchanged(group, x, 1)) continue;
+        stored_[group] = true;
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
           if (y < 1) continue;
@@ -445,6 +479,18 @@ class StripJob {
         }
       }
     }
+  }
+
+  // Whether the sweep left a group's cells of `count` columns from x on as
+  // it found them. Those columns are still in the ring: a store lags its
+  // columns' load by less than a ring.
+  bool Unchanged(int group, int x, int count) const {
+    static_assert(kRing >= kChunk + kUnits + 16);
+    bool same = true;
+    for (int c = 0; c < count; ++c) {
+      same &= std::memcmp(Before(x + c) + 8 * group, After(x + c) + 8 * group, 8 * sizeof(std::int16_t)) == 0;
+    }
+    return same;
   }
 
   Cell* cells_;
@@ -458,6 +504,15 @@ class StripJob {
   std::int16_t* after_;
   std::int16_t* keptTop_;
   int top_ = 0;
+  // Every cell of the rows above this one was 0 when the sweep began.
+  int zeroAbove_ = kNothingKnownCold;
+  // Up to this row every interior pixel holds the colour of its cell as the
+  // sweep finds it, so storing a cell left unchanged changes nothing.
+  int unchangedUpTo_ = kNothingKnownCold;
+  // Which of the strip's groups had cells stored.
+  bool stored_[static_cast<std::size_t>(kGroups)] = {};
+  // In the last strip swept, the first row that may hold heat.
+  int hotFrom_ = 0;
   U left_[static_cast<std::size_t>(kUnits)];
 };
 

@@ -116,13 +116,7 @@ class StripJob {
   // cold strips the sweep ended in.
   int Sweep(int coldAbove) {
     const bool paintCold = coldAbove == kNothingKnownCold;
-    if (!paintCold) {
-      zeroAbove_ = coldAbove;
-      // Rows H-3 ... H-1 hold what phases 1 and 2 wrote, not the last
-      // sweep's cells; above them a cell that the sweep leaves as it was
-      // keeps the pixel it had.
-      unchangedUpTo_ = height_ - 4;
-    }
+    if (!paintCold) zeroAbove_ = coldAbove;
     // Below the bottom strip lie rows H-2 and H-1, which the sweep never
     // changes: before and after are the same.
     for (int x = 0; x < width_; ++x) {
@@ -425,7 +419,9 @@ class StripJob {
     for (int group = 0; group < kGroups; ++group) {
       const int firstRow = top_ + 8 * group;
       if (firstRow + 7 < 1) continue;
-      const bool mayPass = firstRow >= 1 && firstRow + 7 <= unchangedUpTo_;
+      // Rows that held only zeros, and pixels of table[0] with them: where
+      // they still hold zeros, nothing changes.
+      const bool mayPass = firstRow >= 1 && firstRow + 7 < zeroAbove_;
       if (!mayPass) stored_[group] = true;
       int x = begin;
       if constexpr (kWide) {
@@ -438,10 +434,10 @@ class StripJob {
           pixels[r] = y < 1 ? nullptr : surface_.Row(y);
         }
         for (; x + 16 <= end; x += 16) {
-          if (mayPass && Unchanged(group, x, 16)) continue;
-          stored_[group] = true;
           std::int16_t* columns[16];
           ColumnsOf(after_, x, 8 * group, columns);
+          if (mayPass && AllZero(columns, 16)) continue;
+          stored_[group] = true;
           if (prefetch_ && x + kAhead < width_ && rows[0] != nullptr) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(pixels[r] + x + kAhead, 1);
@@ -450,11 +446,11 @@ class StripJob {
         }
       }
       for (; x + 8 <= end; x += 8) {
-        if (mayPass && Unchanged(group, x, 8)) continue;
-        stored_[group] = true;
         V block[8];
         std::int16_t* columns[16];
         ColumnsOf(after_, x, 8 * group, columns);
+        if (mayPass && AllZero(columns, 8)) continue;
+        stored_[group] = true;
 #pragma GCC unroll 8
         for (int c = 0; c < 8; ++c) block[c] = Ops::Load(columns[c]);
         Ops::Transpose(block);
@@ -468,7 +464,8 @@ class StripJob {
         }
       }
       for (; x < end; ++x) {
-        if (mayPass && Unchanged(group, x, 1)) continue;
+        std::int16_t* column[16] = {After(x) + 8 * group};
+        if (mayPass && AllZero(column, 1)) continue;
         stored_[group] = true;
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
@@ -481,16 +478,17 @@ class StripJob {
     }
   }
 
-  // Whether the sweep left a group's cells of `count` columns from x on as
-  // it found them. Those columns are still in the ring: a store lags its
-  // columns' load by less than a ring.
-  bool Unchanged(int group, int x, int count) const {
-    static_assert(kRing >= kChunk + kUnits + 16);
-    bool same = true;
-    for (int c = 0; c < count; ++c) {
-      same &= std::memcmp(Before(x + c) + 8 * group, After(x + c) + 8 * group, 8 * sizeof(std::int16_t)) == 0;
-    }
-    return same;
+  // Whether the first `count` columns of a group's swept cells hold only
+  // zeros: cells are 0 ... 254, so their sum is 0 just when they are.
+  static bool AllZero(std::int16_t* const (&columns)[16], int count) {
+    V sum = Ops::Load(columns[0]);
+    for (int c = 1; c < count; ++c) sum = Ops::Add(sum, Ops::Load(columns[c]));
+    std::int16_t lanes[8];
+    Ops::Store(lanes, sum);
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, lanes, sizeof low);
+    std::memcpy(&high, lanes + 4, sizeof high);
+    return (low | high) == 0;
   }
 
   Cell* cells_;
@@ -506,9 +504,6 @@ class StripJob {
   int top_ = 0;
   // Every cell of the rows above this one was 0 when the sweep began.
   int zeroAbove_ = kNothingKnownCold;
-  // Up to this row every interior pixel holds the colour of its cell as the
-  // sweep finds it, so storing a cell left unchanged changes nothing.
-  int unchangedUpTo_ = kNothingKnownCold;
   // Which of the strip's groups had cells stored.
   bool stored_[static_cast<std::size_t>(kGroups)] = {};
   // In the last strip swept, the first row that may hold heat.

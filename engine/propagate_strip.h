@@ -54,11 +54,11 @@ struct UnitOf<Ops> {
 // through in chunks of columns: load a chunk into column order, sweep it,
 // store back what is finished. The column-order copies are rings of kRing
 // columns, small enough to stay in the nearer caches at any field width.
-template <class Ops, typename Cell>
+template <class Ops, typename Cell, int Groups = Ops::kGroups>
 class StripJob {
  public:
   using V = typename Ops::V;
-  static constexpr int kGroups = Ops::kGroups;
+  static constexpr int kGroups = Groups;
   // Kernels with wider registers sweep a unit of kLanes groups (Ops::kLanes,
   // in a register Ops::U) together: the groups of a unit advance side by
   // side, the units one column apart.
@@ -92,8 +92,17 @@ class StripJob {
   static constexpr int kAhead = 64;
   static constexpr int kPrefetchWidth = 1024;
 
+  // Above the rows known to hold heat, the sweep goes on in strips of
+  // kTopGroups groups: there the heat reaches only a few rows up, and a
+  // full strip would sweep many rows of zeros.
+  static constexpr int kTopGroups = 4;
+  static_assert(kTopGroups % kLanes == 0);
+
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
-      : cells_(field.Data()),
+      : field_(field),
+        tableRef_(table),
+        scratch_(scratch),
+        cells_(field.Data()),
         rowLength_(field.RowLength()),
         width_(field.Width()),
         height_(field.Height()),
@@ -123,14 +132,26 @@ class StripJob {
       KeptTop(x)[0] = static_cast<std::int16_t>(CellRow(height_ - 2)[x]);
       KeptTop(x)[1] = static_cast<std::int16_t>(CellRow(height_ - 1)[x]);
     }
-    int coldFrom = 0;  // one below the run of cold strips the sweep is in; 0: none
-    for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
+    return SweepFrom(height_ - 3, 0);
+  }
+
+  // The strips from the one ending in row `bottom` up, where `coldFrom` is
+  // one below the run of cold strips the sweep is in (0: none).
+  int SweepFrom(int bottom, int coldFrom) {
+    const bool paintCold = zeroAbove_ == kNothingKnownCold;
+    for (; bottom >= 1; bottom -= kRows) {
       top_ = bottom - kRows + 1;
+      if constexpr (kGroups > kTopGroups) {
+        if (top_ < zeroAbove_) {
+          StripJob<Ops, Cell, kTopGroups> upper(field_, tableRef_, surface_, scratch_);
+          return upper.SweepAbove(bottom, coldFrom, zeroAbove_, hotFrom_);
+        }
+      }
       if (StripIsCold()) {
         if (coldFrom == 0) coldFrom = bottom + 1;
         if (paintCold) {
           PaintColdStrip();
-        } else if (top_ <= coldAbove) {
+        } else if (top_ <= zeroAbove_) {
           return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
         }
       } else {
@@ -139,6 +160,14 @@ class StripJob {
       }
     }
     return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
+  }
+
+  // Takes the band sweep over from a job of taller strips, which has swept
+  // the strips below `bottom`, the last of them with heat from `hotFrom` on.
+  int SweepAbove(int bottom, int coldFrom, int zeroAbove, int hotFrom) {
+    zeroAbove_ = zeroAbove;
+    hotFrom_ = hotFrom;
+    return SweepFrom(bottom, coldFrom);
   }
 
  private:
@@ -491,6 +520,9 @@ class StripJob {
     return (low | high) == 0;
   }
 
+  HeatField<Cell>& field_;
+  const ColorTable& tableRef_;
+  StripScratch& scratch_;
   Cell* cells_;
   std::ptrdiff_t rowLength_;
   int width_;
@@ -508,7 +540,7 @@ class StripJob {
   bool stored_[static_cast<std::size_t>(kGroups)] = {};
   // In the last strip swept, the first row that may hold heat.
   int hotFrom_ = 0;
-  U left_[static_cast<std::size_t>(kUnits)];
+  U left_[static_cast<std::size_t>(kUnits)] = {};
 };
 
 // Grows the calling thread's scratch to what a sweep with Ops of a field

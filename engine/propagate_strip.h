@@ -119,7 +119,9 @@ class StripJob {
   // its cell's colour, so a cold strip, whose cells stay 0, changes nothing
   // and is passed over; the first cold strip that starts at or above
   // `coldAbove` lies below rows that hold only zeros, so every strip above it
-  // is cold too and the sweep stops there.
+  // is cold too and the sweep stops there. Those rows of zeros are not read
+  // (the column order gets zeros), and where they still hold zeros after the
+  // sweep their cells and pixels are not written back.
   // Returns the first row that holds heat after the sweep (H when none
   // does): it lies in or below the highest strip swept, above the run of
   // cold strips the sweep ended in.

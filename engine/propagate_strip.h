@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
@@ -53,11 +54,11 @@ struct UnitOf<Ops> {
 // through in chunks of columns: load a chunk into column order, sweep it,
 // store back what is finished. The column-order copies are rings of kRing
 // columns, small enough to stay in the nearer caches at any field width.
-template <class Ops, typename Cell>
+template <class Ops, typename Cell, int Groups = Ops::kGroups>
 class StripJob {
  public:
   using V = typename Ops::V;
-  static constexpr int kGroups = Ops::kGroups;
+  static constexpr int kGroups = Groups;
   // Kernels with wider registers sweep a unit of kLanes groups (Ops::kLanes,
   // in a register Ops::U) together: the groups of a unit advance side by
   // side, the units one column apart.
@@ -91,8 +92,17 @@ class StripJob {
   static constexpr int kAhead = 64;
   static constexpr int kPrefetchWidth = 1024;
 
+  // Above the rows known to hold heat, the sweep goes on in strips of
+  // kTopGroups groups: there the heat reaches only a few rows up, and a
+  // full strip would sweep many rows of zeros.
+  static constexpr int kTopGroups = 4;
+  static_assert(kTopGroups % kLanes == 0);
+
   StripJob(HeatField<Cell>& field, const ColorTable& table, const PixelSurface& surface, StripScratch& scratch)
-      : cells_(field.Data()),
+      : field_(field),
+        tableRef_(table),
+        scratch_(scratch),
+        cells_(field.Data()),
         rowLength_(field.RowLength()),
         width_(field.Width()),
         height_(field.Height()),
@@ -109,34 +119,57 @@ class StripJob {
   // its cell's colour, so a cold strip, whose cells stay 0, changes nothing
   // and is passed over; the first cold strip that starts at or above
   // `coldAbove` lies below rows that hold only zeros, so every strip above it
-  // is cold too and the sweep stops there.
+  // is cold too and the sweep stops there. Those rows of zeros are not read
+  // (the column order gets zeros), and where they still hold zeros after the
+  // sweep their cells and pixels are not written back.
   // Returns the first row that holds heat after the sweep (H when none
   // does): it lies in or below the highest strip swept, above the run of
   // cold strips the sweep ended in.
   int Sweep(int coldAbove) {
     const bool paintCold = coldAbove == kNothingKnownCold;
+    if (!paintCold) zeroAbove_ = coldAbove;
     // Below the bottom strip lie rows H-2 and H-1, which the sweep never
     // changes: before and after are the same.
     for (int x = 0; x < width_; ++x) {
       KeptTop(x)[0] = static_cast<std::int16_t>(CellRow(height_ - 2)[x]);
       KeptTop(x)[1] = static_cast<std::int16_t>(CellRow(height_ - 1)[x]);
     }
-    int coldFrom = 0;  // one below the run of cold strips the sweep is in; 0: none
-    for (int bottom = height_ - 3; bottom >= 1; bottom -= kRows) {
+    return SweepFrom(height_ - 3, 0);
+  }
+
+  // The strips from the one ending in row `bottom` up, where `coldFrom` is
+  // one below the run of cold strips the sweep is in (0: none).
+  int SweepFrom(int bottom, int coldFrom) {
+    const bool paintCold = zeroAbove_ == kNothingKnownCold;
+    for (; bottom >= 1; bottom -= kRows) {
       top_ = bottom - kRows + 1;
+      if constexpr (kGroups > kTopGroups) {
+        if (top_ < zeroAbove_) {
+          StripJob<Ops, Cell, kTopGroups> upper(field_, tableRef_, surface_, scratch_);
+          return upper.SweepAbove(bottom, coldFrom, zeroAbove_, hotFrom_);
+        }
+      }
       if (StripIsCold()) {
         if (coldFrom == 0) coldFrom = bottom + 1;
         if (paintCold) {
           PaintColdStrip();
-        } else if (top_ <= coldAbove) {
-          return FirstHotRowFrom(coldFrom);
+        } else if (top_ <= zeroAbove_) {
+          return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
         }
       } else {
         coldFrom = 0;
         SweepStrip();
       }
     }
-    return FirstHotRowFrom(coldFrom);
+    return FirstHotRowFrom(coldFrom > hotFrom_ ? coldFrom : hotFrom_);
+  }
+
+  // Takes the band sweep over from a job of taller strips, which has swept
+  // the strips below `bottom`, the last of them with heat from `hotFrom` on.
+  int SweepAbove(int bottom, int coldFrom, int zeroAbove, int hotFrom) {
+    zeroAbove_ = zeroAbove;
+    hotFrom_ = hotFrom;
+    return SweepFrom(bottom, coldFrom);
   }
 
  private:
@@ -180,10 +213,16 @@ class StripJob {
   // field the heat dies out about a hundred rows above the bottom, so most
   // strips of a frame are cold. The cheapest tests come first: the kept
   // rows, then the rows from the bottom up, where heat is likeliest.
+  // The strip's own rows above zeroAbove_ are known to hold 0 and need no
+  // look; the two rows below it were swept already and always get one.
   bool StripIsCold() const {
     if (!Ops::AllZero(keptTop_, 2 * width_)) return false;
-    const int first = top_ < 0 ? 0 : top_;
-    for (int y = top_ + kRows + 1; y >= first; --y) {
+    for (int y = top_ + kRows + 1; y >= top_ + kRows; --y) {
+      if (!Ops::AllZero(CellRow(y), width_)) return false;
+    }
+    int first = top_ < 0 ? 0 : top_;
+    if (first < zeroAbove_) first = zeroAbove_;
+    for (int y = top_ + kRows - 1; y >= first; --y) {
       if (!Ops::AllZero(CellRow(y), width_)) return false;
     }
     return true;
@@ -197,6 +236,7 @@ class StripJob {
   // At step t unit j sweeps column t - (kUnits - 1 - j); after the steps
   // before t, columns 1 ... t - kUnits are finished.
   void SweepStrip() {
+    for (int group = 0; group < kGroups; ++group) stored_[group] = false;
     const int last = width_ - 2;
     const int steps = last + kUnits - 1;
     int loaded = 0;
@@ -222,6 +262,12 @@ class StripJob {
       }
       t = end;
     }
+    // The strip's top groups that held only zeros and kept them: the rows
+    // above the first other one hold no heat.
+    hotFrom_ = top_;
+    for (int group = 0; group < kGroups && !stored_[group] && top_ + 8 * group + 7 < zeroAbove_; ++group) {
+      hotFrom_ = top_ + 8 * (group + 1);
+    }
   }
 
   // Copies columns [begin, end) of the strip's rows into column order (rows
@@ -236,6 +282,11 @@ class StripJob {
       After(x)[kRows + 1] = static_cast<std::int16_t>(CellRow(top_ + kRows + 1)[x]);
     }
     for (int group = 0; group < kGroups; ++group) {
+      // Rows known to hold 0 need not be read.
+      if (top_ + 8 * group + 7 < zeroAbove_) {
+        for (int x = begin; x < end; ++x) std::memset(Before(x) + 8 * group, 0, 8 * sizeof(std::int16_t));
+        continue;
+      }
       const Cell* rows[8];
 #pragma GCC unroll 8
       for (int r = 0; r < 8; ++r) {
@@ -395,10 +446,14 @@ class StripJob {
   // Copies the swept cells of columns [begin, end) back into the field's
   // rows (rows 1 and below only) and writes their pixels. `begin` is 1 more
   // than a multiple of 8.
-  void StoreColumns(int begin, int end) const {
+  void StoreColumns(int begin, int end) {
     for (int group = 0; group < kGroups; ++group) {
       const int firstRow = top_ + 8 * group;
       if (firstRow + 7 < 1) continue;
+      // Rows that held only zeros, and pixels of table[0] with them: where
+      // they still hold zeros, nothing changes.
+      const bool mayPass = firstRow >= 1 && firstRow + 7 < zeroAbove_;
+      if (!mayPass) stored_[group] = true;
       int x = begin;
       if constexpr (kWide) {
         Cell* rows[8];
@@ -412,6 +467,8 @@ class StripJob {
         for (; x + 16 <= end; x += 16) {
           std::int16_t* columns[16];
           ColumnsOf(after_, x, 8 * group, columns);
+          if (mayPass && AllZero(columns, 16)) continue;
+          stored_[group] = true;
           if (prefetch_ && x + kAhead < width_ && rows[0] != nullptr) {
 #pragma GCC unroll 8
             for (int r = 0; r < 8; ++r) __builtin_prefetch(pixels[r] + x + kAhead, 1);
@@ -423,6 +480,8 @@ class StripJob {
         V block[8];
         std::int16_t* columns[16];
         ColumnsOf(after_, x, 8 * group, columns);
+        if (mayPass && AllZero(columns, 8)) continue;
+        stored_[group] = true;
 #pragma GCC unroll 8
         for (int c = 0; c < 8; ++c) block[c] = Ops::Load(columns[c]);
         Ops::Transpose(block);
@@ -436,6 +495,9 @@ class StripJob {
         }
       }
       for (; x < end; ++x) {
+        std::int16_t* column[16] = {After(x) + 8 * group};
+        if (mayPass && AllZero(column, 1)) continue;
+        stored_[group] = true;
         for (int r = 0; r < 8; ++r) {
           const int y = firstRow + r;
           if (y < 1) continue;
@@ -447,6 +509,22 @@ class StripJob {
     }
   }
 
+  // Whether the first `count` columns of a group's swept cells hold only
+  // zeros: cells are 0 ... 254, so their sum is 0 just when they are.
+  static bool AllZero(std::int16_t* const (&columns)[16], int count) {
+    V sum = Ops::Load(columns[0]);
+    for (int c = 1; c < count; ++c) sum = Ops::Add(sum, Ops::Load(columns[c]));
+    std::int16_t lanes[8];
+    Ops::Store(lanes, sum);
+    std::uint64_t low = 0, high = 0;
+    std::memcpy(&low, lanes, sizeof low);
+    std::memcpy(&high, lanes + 4, sizeof high);
+    return (low | high) == 0;
+  }
+
+  HeatField<Cell>& field_;
+  const ColorTable& tableRef_;
+  StripScratch& scratch_;
   Cell* cells_;
   std::ptrdiff_t rowLength_;
   int width_;
@@ -458,7 +536,13 @@ class StripJob {
   std::int16_t* after_;
   std::int16_t* keptTop_;
   int top_ = 0;
-  U left_[static_cast<std::size_t>(kUnits)];
+  // Every cell of the rows above this one was 0 when the sweep began.
+  int zeroAbove_ = kNothingKnownCold;
+  // Which of the strip's groups had cells stored.
+  bool stored_[static_cast<std::size_t>(kGroups)] = {};
+  // In the last strip swept, the first row that may hold heat.
+  int hotFrom_ = 0;
+  U left_[static_cast<std::size_t>(kUnits)] = {};
 };
 
 // Grows the calling thread's scratch to what a sweep with Ops of a field

@@ -167,6 +167,7 @@ struct WarmCase {
   const char* name;
   int warmRow;    // a row of warm cells
   int coldAbove;  // what the caller knows
+  int warmFrom = 0;  // the first warm column
 };
 
 void PrintTo(const WarmCase& c, std::ostream* out) { *out << c.name; }
@@ -188,6 +189,7 @@ TEST_P(ColdRowsAboveAGap, SweepsTheWarmRowsAboveTheGap) {
     banded.At(x, kHeight - 1) = 90;
     banded.At(x, kHeight - 2) = 95;
     banded.At(x, kHeight - 3) = 100;
+    if (x < c.warmFrom) continue;
     banded.At(x, c.warmRow) = 200;
     banded.At(x, c.warmRow + 1) = 180;
   }
@@ -207,9 +209,78 @@ INSTANTIATE_TEST_SUITE_P(
     Kernels, ColdRowsAboveAGap,
     testing::Combine(testing::ValuesIn(engine::fast::kAllKernels),
                      testing::Values(WarmCase{"BoundAtTheWarmRow", 150, 150}, WarmCase{"BoundAboveTheWarmRow", 150, 20},
-                                     WarmCase{"WarmRowInTheTopStrip", 3, 3}, WarmCase{"NothingKnown", 150, 0})),
+                                     WarmCase{"WarmRowInTheTopStrip", 3, 3}, WarmCase{"NothingKnown", 150, 0},
+                                     // The heat's top at a 64-row strip's first row (334, 270) and last row
+                                     // (333, 269), one off each (the 32-row strips of the scalar kernel
+                                     // share these rows), and at an 8-row group's edges inside a strip.
+                                     WarmCase{"TopAtAStripsFirstRow", 334, 334}, WarmCase{"TopAtAStripsLastRow", 333, 333},
+                                     WarmCase{"TopOneBelowAStripsFirstRow", 335, 335},
+                                     // Rows 334 and 335 are 0 before the sweep and warm after it.
+                                     WarmCase{"TopTwoBelowAStripsFirstRow", 336, 336},
+                                     WarmCase{"TopTwoBelowAnUpperStripsFirstRow", 272, 272},
+                                     WarmCase{"TopOneAboveAStripsLastRow", 332, 332},
+                                     WarmCase{"TopAtAnUpperStripsFirstRow", 270, 270},
+                                     WarmCase{"TopAtAnUpperStripsLastRow", 269, 269},
+                                     WarmCase{"TopOneAboveAnUpperStripsFirstRow", 271, 271},
+                                     WarmCase{"TopAtAGroupsFirstRow", 318, 318}, WarmCase{"TopAtAGroupsLastRow", 317, 317},
+                                     WarmCase{"TopOneBelowAGroupsFirstRow", 319, 319},
+                                     WarmCase{"TopInsideAStrip", 300, 300}, WarmCase{"TopNearTheField", 1, 1},
+                                     // Warm only in the last few columns (41 ... 43 are swept one by
+                                     // one, after the blocks of 8 and 16): the heat climbs into the
+                                     // group above there alone.
+                                     WarmCase{"WarmOnlyAtTheRightEdge", 318, 318, 42})),
     [](const testing::TestParamInfo<std::tuple<Kernel, WarmCase>>& param) {
       return std::string(engine::fast::KernelName(std::get<0>(param.param))) + "_" + std::get<1>(param.param).name;
     });
+
+// Row H-3 holds phase 1's seeds, not what the last sweep left there: a
+// sweep that gives its cells back the seeds' values must still paint them.
+// Uniform rows of 12 below make the seeded 10 come out as 10 again
+// ((2 * 10 + 6 * 12) / 8 - 1), and the rows above hold what the sweep gives
+// them (swept without seeds until nothing changes), so that the sweep
+// leaves every cell as it was; the pixels show the cells, but row H-3's
+// the colour the last sweep left there.
+class ColdRowsSeededRow : public testing::TestWithParam<Kernel> {};
+
+TEST_P(ColdRowsSeededRow, PaintsTheSeededRowWhenTheSweepKeepsItsCells) {
+  const Kernel kernel = GetParam();
+  if (!engine::fast::IsSupported(kernel)) {
+    GTEST_SKIP() << engine::fast::KernelName(kernel) << " is not supported on this processor";
+  }
+  KernelPin pin(kernel);
+  constexpr int kWidth = 70;
+  constexpr int kHeight = 90;
+  const engine::ColorTable table = DistinctTable();
+  engine::FireHeatField banded = engine::MakeFireHeatField(kWidth, kHeight);
+  for (int x = 0; x < kWidth; ++x) {
+    banded.At(x, kHeight - 1) = 12;
+    banded.At(x, kHeight - 2) = 12;
+    banded.At(x, kHeight - 3) = 10;
+  }
+  std::vector<std::int32_t> wholePixels(std::size_t{kWidth} * kHeight, table[0]);
+  const engine::PixelSurface wholeSurface{reinterpret_cast<std::byte*>(wholePixels.data()), kWidth * 4};
+  bool settled = false;
+  for (int sweep = 0; sweep < 1000 && !settled; ++sweep) {
+    const engine::FireHeatField before = banded;
+    engine::reference::PropagateAndMap(banded, table, wholeSurface);
+    settled = std::memcmp(before.Data(), banded.Data(), banded.StorageSize() * sizeof(std::int32_t)) == 0;
+  }
+  ASSERT_TRUE(settled);
+  for (std::size_t x = 1; x < kWidth - 1; ++x) wholePixels[std::size_t{kHeight - 3} * kWidth + x] = table[3];
+  std::vector<std::int32_t> bandedPixels = wholePixels;
+  const engine::PixelSurface bandedSurface{reinterpret_cast<std::byte*>(bandedPixels.data()), kWidth * 4};
+  engine::FireHeatField whole = banded;
+  const int returned = engine::PropagateAndMap(banded, table, bandedSurface, FirstHotRow(banded));
+  engine::reference::PropagateAndMap(whole, table, wholeSurface);
+  ASSERT_EQ(whole.At(kWidth / 2, kHeight - 3), 10);
+  EXPECT_EQ(std::memcmp(banded.Data(), whole.Data(), banded.StorageSize() * sizeof(std::int32_t)), 0);
+  EXPECT_EQ(bandedPixels, wholePixels);
+  EXPECT_EQ(returned, FirstHotRow(whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ColdRowsSeededRow, testing::ValuesIn(engine::fast::kAllKernels),
+                         [](const testing::TestParamInfo<Kernel>& param) {
+                           return std::string(engine::fast::KernelName(param.param));
+                         });
 
 }  // namespace

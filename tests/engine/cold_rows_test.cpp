@@ -283,4 +283,57 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ColdRowsSeededRow, testing::ValuesIn(engine::f
                            return std::string(engine::fast::KernelName(param.param));
                          });
 
+// Heat in one row with nothing below it, at every row of the field (so at
+// every place in the kernel's strips), the bound that row: a whole warm row,
+// and two faint cells (10 each, far right) that cool away themselves but
+// still warm the cell above them. And a field without heat: H, nothing
+// changed.
+class ColdRowsAtEveryRow : public testing::TestWithParam<Kernel> {};
+
+TEST_P(ColdRowsAtEveryRow, MatchTheWholeSweep) {
+  const Kernel kernel = GetParam();
+  if (!engine::fast::IsSupported(kernel)) {
+    GTEST_SKIP() << engine::fast::KernelName(kernel) << " is not supported on this processor";
+  }
+  KernelPin pin(kernel);
+  constexpr int kWidth = 45;
+  constexpr int kHeight = 200;
+  const engine::ColorTable table = DistinctTable();
+  struct Heat {
+    const char* name;
+    int from;  // columns from ... to, of the one row
+    int to;
+    std::int32_t value;
+  };
+  for (const Heat heat : {Heat{"warm row", 0, kWidth - 1, 200}, Heat{"faint pair", kWidth - 8, kWidth - 7, 10}}) {
+    for (int row = 1; row <= kHeight - 3; ++row) {
+      engine::FireHeatField banded = engine::MakeFireHeatField(kWidth, kHeight);
+      for (int x = heat.from; x <= heat.to; ++x) banded.At(x, row) = heat.value;
+      engine::FireHeatField whole = banded;
+      std::vector<std::int32_t> bandedPixels(std::size_t{kWidth} * kHeight, table[0]);
+      std::vector<std::int32_t> wholePixels(std::size_t{kWidth} * kHeight, table[0]);
+      const engine::PixelSurface bandedSurface{reinterpret_cast<std::byte*>(bandedPixels.data()), kWidth * 4};
+      const engine::PixelSurface wholeSurface{reinterpret_cast<std::byte*>(wholePixels.data()), kWidth * 4};
+      const int returned = engine::PropagateAndMap(banded, table, bandedSurface, row);
+      engine::reference::PropagateAndMap(whole, table, wholeSurface);
+      const std::string where = std::string(heat.name) + " in row " + std::to_string(row);
+      ASSERT_EQ(std::memcmp(banded.Data(), whole.Data(), banded.StorageSize() * sizeof(std::int32_t)), 0) << where;
+      ASSERT_EQ(bandedPixels, wholePixels) << where;
+      ASSERT_EQ(returned, FirstHotRow(whole)) << where;
+    }
+  }
+  engine::FireHeatField cold = engine::MakeFireHeatField(kWidth, kHeight);
+  const engine::FireHeatField before = cold;
+  std::vector<std::int32_t> pixels(std::size_t{kWidth} * kHeight, table[0]);
+  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), kWidth * 4};
+  EXPECT_EQ(engine::PropagateAndMap(cold, table, surface, kHeight), kHeight);
+  EXPECT_EQ(std::memcmp(cold.Data(), before.Data(), cold.StorageSize() * sizeof(std::int32_t)), 0);
+  EXPECT_EQ(pixels, std::vector<std::int32_t>(std::size_t{kWidth} * kHeight, table[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ColdRowsAtEveryRow, testing::ValuesIn(engine::fast::kAllKernels),
+                         [](const testing::TestParamInfo<Kernel>& param) {
+                           return std::string(engine::fast::KernelName(param.param));
+                         });
+
 }  // namespace

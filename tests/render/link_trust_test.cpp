@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"RootsLinkInAnothersDirectory", Who::Attacker, Who::Nobody, false, 0777, Who::Root, false},
         TrustCase{"AnothersLinkInAnothersDirectory", Who::Attacker, Who::Nobody, false, 0755, Who::Nobody, true},
         TrustCase{"AnothersLinkInOwnDirectory", Who::Attacker, Who::Attacker, false, 0755, Who::Nobody, false},
+        TrustCase{"AnothersLinkInRootsDirectory", Who::Attacker, Who::Root, false, 0755, Who::Nobody, false},
         TrustCase{"AnothersLinkInOwnGroupWritableDirectory", Who::Attacker, Who::Attacker, false, 0775, Who::Nobody,
                   true}),
     [](const ::testing::TestParamInfo<TrustCase>& p) { return std::string(p.param.name); });

@@ -318,6 +318,27 @@ TEST_F(OutputTargets, FollowsLinkChainsToTheFinalTarget) {
   EXPECT_EQ(inSub, (std::vector<std::string>{"new.raw", "old.png"}));
 }
 
+// As many links one after another as the kernel follows (40), and no more:
+// the 41st is the kernel's error, and nothing is written.
+TEST_F(OutputTargets, FollowsAsManyLinksAsTheKernelAndNoMore) {
+  for (const auto& [links, followed] : {std::pair{40, true}, std::pair{41, false}}) {
+    const std::string prefix = "chain" + std::to_string(links) + "-";
+    for (int i = 1; i <= links; ++i) {
+      const std::string to = i == links ? prefix + "end.raw" : prefix + std::to_string(i + 1);
+      std::filesystem::create_symlink(to, dir_ / (prefix + std::to_string(i)));
+    }
+    const ToolResult result = Run(With({"--raw-field", prefix + "1"}));
+    if (followed) {
+      EXPECT_EQ(result.status, 0) << links << ": " << result.err;
+      EXPECT_EQ(ReadText(dir_ / (prefix + "end.raw")), Expected("--raw-field")) << links;
+    } else {
+      EXPECT_EQ(result.status, 1) << links;
+      EXPECT_EQ(result.err, "fire-render: cannot write " + prefix + "1: Too many levels of symbolic links\n");
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir_ / (prefix + "end.raw")))) << links;
+    }
+  }
+}
+
 // The replacement is a new inode with the old one's mode; a hard link to
 // the old file keeps the old bytes, as with any atomic replace. A new file
 // gets 0666 less the umask.

@@ -103,6 +103,30 @@ TEST_F(ReplacedOwner, HardLinkToASetUserIdFileGivesNoSetUserIdFile) {
   EXPECT_EQ(StatOf(dir_ / "tool").st_mode & 07777, 04755u);
 }
 
+// Not only root: a user replacing a file of their own gives the new file
+// its group, also where the directory would give it another (set-group-id,
+// of a group the user is not in).
+TEST_F(ReplacedOwner, UsersOwnFileKeepsItsGroupInASetGroupIdDirectory) {
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
+  const std::string shared = dir_ / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(chown(shared.c_str(), uid_, 0), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 02755), 0);
+  const std::string target = shared + "/out.raw";
+  WriteText(target, "old");
+  ASSERT_EQ(chown(target.c_str(), uid_, gid_), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const ToolResult result = render_test::RunToolUnder(
+      {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_), "--clear-groups"},
+      {"--size", "3x5", "--raw-field", target});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const struct stat after = StatOf(target);
+  EXPECT_EQ(ReadText(target).size(), 3u * 5u * 4u);
+  EXPECT_EQ(after.st_uid, uid_);
+  EXPECT_EQ(after.st_gid, gid_);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+}
+
 // Root without the capability that giving the owner (CAP_CHOWN) or the
 // mode (CAP_FOWNER, for a file that is no longer its own) needs: the run
 // fails with the reason, and neither output is replaced, although the

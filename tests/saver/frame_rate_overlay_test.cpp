@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -176,6 +177,15 @@ TEST(FrameRateOverlay, StaysInsideFieldsSmallerThanTheBox) {
     }
     // The bottom-left pixel is the box's.
     EXPECT_EQ(pixels[count - static_cast<std::size_t>(size.width)], 0) << size.width << " x " << size.height;
+    // What shows is the box's bottom rows, letters and all, as in a field
+    // tall enough for the whole box.
+    const int tall = std::max(size.height, saver::FrameRateBoxHeight());
+    std::vector<std::int32_t> whole(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(tall), 0x123456);
+    saver::DrawFrameRate(whole.data(), size.width, tall, "FPS: 1000.0");
+    const auto offset = static_cast<std::size_t>(tall - size.height) * static_cast<std::size_t>(size.width);
+    int differ = 0;
+    for (std::size_t i = 0; i < count; ++i) differ += pixels[i] != whole[offset + i] ? 1 : 0;
+    EXPECT_EQ(differ, 0) << size.width << " x " << size.height;
   }
 }
 

@@ -78,6 +78,9 @@ TEST(WindowsArguments, FollowTheScreenSaverConventions) {
       {{"/"}, {Action::Fail}},
       {{"/sx"}, {Action::Fail}},
       {{"/c:abc"}, {Action::Fail}},
+      // A handle joined to its letter without the colon is no argument.
+      {{"/p1234"}, {Action::Fail}},
+      {{"/s1"}, {Action::Fail}},
       // Handles that do not fit 32 bits, also where they would wrap round
       // to a small one (2^33 + 1, 2^64 + 1).
       {{"/p", "4294967295"}, {Action::Run, Placement::Host, 0xFFFFFFFF}},
@@ -132,6 +135,8 @@ TEST(XScreenSaverArguments, FollowXScreenSaversConventions) {
       {{"--bogus"}, nullptr, {Action::Fail}},
       {{"extra"}, nullptr, {Action::Fail}},
       {{"--root", "extra"}, nullptr, {Action::Fail}},
+      // Options end at the first other argument: nothing after it is read.
+      {{"extra", "--help"}, nullptr, {Action::Fail}},
       // The stock display programs' common options, one dash or two.
       {{"--window"}, nullptr, {Action::Run, Placement::Window}},
       {{"-window"}, nullptr, {Action::Run, Placement::Window}},
@@ -139,6 +144,8 @@ TEST(XScreenSaverArguments, FollowXScreenSaversConventions) {
       {{"--root", "--window"}, nullptr, {Action::Run, Placement::Window}},
       {{"-window", "-root"}, nullptr, {Action::Run, Placement::Desktop}},
       {{"--window", "--fullscreen"}, nullptr, {Action::Run, Placement::FullScreen}},
+      {{"--fullscreen", "--root"}, nullptr, {Action::Run, Placement::Desktop}},
+      {{"--root", "--fullscreen"}, nullptr, {Action::Run, Placement::Desktop}},
       {{"--fps"}, nullptr, {Action::Run, Placement::Window, 0, true}},
       {{"-fps", "-root"}, nullptr, {Action::Run, Placement::Desktop, 0, true}},
       {{"--root", "--fps"}, "0x400007", {Action::Run, Placement::Host, 0x400007, true}},
@@ -160,6 +167,8 @@ TEST(XScreenSaverArguments, FollowXScreenSaversConventions) {
       {{"--delay"}, nullptr, {Action::Fail}},
       {{"--delay", "fast"}, nullptr, {Action::Fail}},
       {{"--delay", "-1"}, nullptr, {Action::Fail}},
+      {{"--delay", "+"}, nullptr, {Action::Fail}},
+      {{"--delay=-"}, nullptr, {Action::Fail}},
       {{"--delay", "2147483648"}, nullptr, {Action::Fail}},
       {{"--delay", "99999999999999999999"}, nullptr, {Action::Fail}},
       {{"--delay", "25000us"}, nullptr, {Action::Fail}},

@@ -221,9 +221,13 @@ TEST(Painting, TheBarShowsTheCaptionAsFarAsItFits) {
       {"Emberlux Press key to quit", 12, " Emberlux Pr"},
       {"16", 10, " 16"},
       {"a\x1b[2Jb", 10, " a [2Jb"},  // control characters show as spaces
+      {"a\x7f" "b", 10, " a b"},
   };
   for (const auto& c : cases) {
     Emulator emulator(c.columns, 4);
+    // No line wrap, as the program sets the terminal: a caption too long
+    // for the bar would show its last letter in the last column.
+    emulator.Feed("\x1b[?7l");
     CellPainter painter(ColourMode::TrueColour, c.columns, 4, true);
     const Frame frame{c.columns, 6, std::vector<std::uint32_t>(static_cast<std::size_t>(c.columns * 6), 0)};
     std::string out;

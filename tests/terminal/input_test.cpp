@@ -47,6 +47,8 @@ TEST(InputDecoder, KeysAndMouseReportsAsATerminalSendsThem) {
       {"letters as capitals", "aZ", {Key('A'), Key('Z')}},
       {"digits and space", "7 ", {Key('7'), Key(0x20)}},
       {"return, tab, backspace", "\r\t\x7f", {Key(0x0D), Key(0x09), Key(0x08)}},
+      {"backspace as ^H", "\x08", {Key(0x08)}},
+      {"ctrl+a and ctrl+z as their letters", "\x01\x1a", {Key('A'), Key('Z')}},
       {"ctrl+c closes", "\x03", {InputEvent{Kind::Close, 0, 0, 0, 0}}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {Key(0x26), Key(0x28), Key(0x27), Key(0x25)}},
       {"application-mode arrow and F1", "\x1bOA\x1bOP", {Key(0x26), Key(0x70)}},
@@ -58,6 +60,7 @@ TEST(InputDecoder, KeysAndMouseReportsAsATerminalSendsThem) {
       {"shift+left is the left button", "\x1b[<4;1;1M", {Mouse(Kind::MousePress, 0, 0, 0)}},
       {"wheel up and down", "\x1b[<64;3;4M\x1b[<65;3;4M", {Mouse(Kind::Wheel, 0, 2, 3), Mouse(Kind::Wheel, 1, 2, 3)}},
       {"motion is no event", "\x1b[<32;3;4M", {}},
+      {"a wheel report ending in m is no second turn", "\x1b[<64;3;4M\x1b[<64;3;4m", {Mouse(Kind::Wheel, 0, 2, 3)}},
       {"alt+x is x", "\x1b" "x", {Key('X')}},
       {"a character beyond ASCII is one key", "\xC3\xA9", {Key(0)}},
   };
@@ -100,6 +103,8 @@ TEST(DoubleClick, SecondPressNearAndSoonOnlyAndAThirdStartsOver) {
       {"same cell, soon", 5, 5, milliseconds(200), true},
       {"neighbouring cell", 6, 4, milliseconds(200), true},
       {"two cells away", 7, 5, milliseconds(200), false},
+      {"two cells to the left", 3, 5, milliseconds(200), false},
+      {"two rows up", 5, 3, milliseconds(200), false},
       {"too late", 5, 5, milliseconds(501), false},
       {"at the limit", 5, 5, milliseconds(500), true},
   };

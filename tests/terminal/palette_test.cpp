@@ -59,6 +59,11 @@ TEST(Palette, NearestIsMeasuredWithTheWeights) {
   EXPECT_EQ(NearestPaletteIndex(0x005F00), 22);
   // Pure red between cube levels 135 and 175: 150 is nearer to 135.
   EXPECT_EQ(NearestPaletteIndex(0x960000), 16 + 36 * 2);
+  // Where the weights decide (red 2, green 4, blue 3; unweighted, or red and
+  // blue the other way round, give another entry): a dark red is black,
+  // not grey 232; a dark purple is grey 234, not cube entry 53.
+  EXPECT_EQ(NearestPaletteIndex(0x100000), 16);
+  EXPECT_EQ(NearestPaletteIndex(0x400030), 234);
 }
 
 }  // namespace

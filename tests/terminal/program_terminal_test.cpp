@@ -278,6 +278,22 @@ TEST(TerminalGoneAway, EndsTheProgramWithOneLineOnStandardError) {
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
+// A signal ignored when the program starts (nohup's SIGHUP) stays ignored:
+// the program draws on, and Ctrl+C still ends it.
+TEST(TerminalGoneAway, HangupIgnoredOnEntryStaysIgnored) {
+  Launch launch = InTerminal(FIRE_EXECUTABLE, kTrueColour);
+  launch.ignoreHangup = true;
+  PtyTerminal terminal(launch);
+  ASSERT_TRUE(terminal.WaitForFrames(2, kStart)) << terminal.Errors();
+  kill(terminal.Pid(), SIGHUP);
+  EXPECT_TRUE(terminal.WaitForFrames(3, kStart)) << "no frames after SIGHUP: " << terminal.Errors();
+  terminal.Send("\x03");
+  const auto status = terminal.WaitForExit(kEnd);
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(status->exited && status->code == 0) << status->Describe();
+  EXPECT_TRUE(Restored(terminal));
+}
+
 TEST(TerminalGoneAway, HangupEndsItCleanly) {
   PtyTerminal terminal(InTerminal(FIRE_EXECUTABLE, kTrueColour));
   ASSERT_TRUE(terminal.WaitForFrames(2, kStart)) << terminal.Errors();

@@ -89,19 +89,21 @@ struct WaylandProgram {
   std::optional<SwayWindow> window;
 };
 
+// Everything written to `file` so far, from its start.
+std::string ReadFromStart(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  return text;
+}
+
 // A program as above with libwayland's log of what it asks and hears
 // (WAYLAND_DEBUG=client), written to a file of the test's.
 struct LoggedProgram {
   LoggedProgram(const ProgramCase& program, double scale)
       : file(std::tmpfile(), &std::fclose), under(program, scale, {{"WAYLAND_DEBUG", "client"}}, file.get()) {}
-  std::string Log() const {
-    std::string log;
-    if (file == nullptr) return log;
-    std::rewind(file.get());
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) log.append(buffer, got);
-    return log;
-  }
+  std::string Log() const { return file == nullptr ? std::string() : ReadFromStart(file.get()); }
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
   WaylandProgram under;
 };
@@ -459,10 +461,7 @@ TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
   kill(program.process.Pid(), SIGTERM);
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-  std::rewind(errors.get());
-  std::string said;
-  char text[4096];
-  for (std::size_t got; (got = std::fread(text, 1, sizeof text, errors.get())) > 0;) said.append(text, got);
+  const std::string said = ReadFromStart(errors.get());
   EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << said;
   EXPECT_EQ(said, "");
 }
@@ -497,10 +496,7 @@ TEST_F(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
   kill(program.process.Pid(), SIGTERM);
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-  std::rewind(errors.get());
-  std::string said;
-  char text[4096];
-  for (std::size_t got; (got = std::fread(text, 1, sizeof text, errors.get())) > 0;) said.append(text, got);
+  const std::string said = ReadFromStart(errors.get());
   EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
   EXPECT_NE(said.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos) << said;
   EXPECT_NE(said.find("LoseABlock"), std::string::npos) << said;

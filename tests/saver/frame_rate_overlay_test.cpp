@@ -16,6 +16,7 @@
 #include "engine/random_source.h"
 #include "fire/dib_colour.h"
 #include "saver/FrmSaver.h"
+#include "tests/saver/fire_frames.h"
 #include "saver/frame_rate_overlay.h"
 #include "tests/standins/standins.h"
 
@@ -65,22 +66,7 @@ int BoxWidth(const std::string& text) { return 4 + static_cast<int>(text.size())
   return ::testing::AssertionSuccess();
 }
 
-// Frame `frame` of a fresh Fire field, as FrmSaver draws it without --fps.
-std::vector<std::uint32_t> FireFrame(int width, int height, std::uint32_t seed, int frame) {
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, DibColour);
-  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
-  engine::RandomSource random(seed);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()),
-                                     static_cast<std::ptrdiff_t>(width) * 4};
-  for (int i = 0; i < frame; ++i) {
-    engine::SeedBottomRows(heat, random);
-    engine::ScatterSparks(heat, random);
-    engine::reference::PropagateAndMap(heat, table, surface);
-  }
-  return pixels;
-}
+using saver_test::FireFrame;
 
 class FrameRateTest : public testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "engine/random_source.h"
 #include "fire/dib_colour.h"
 #include "saver/FrmSaver.h"
+#include "tests/saver/fire_frames.h"
 #include "tests/standins/standins.h"
 
 namespace {
@@ -51,23 +52,7 @@ TEST_F(FrmSaverTest, PropertiesFollowWhereItDraws) {
   }
 }
 
-// Frame `frame` (1 is the first) of a fresh Fire field of width x height
-// seeded with `seed`, as the window's pixel array holds it.
-std::vector<std::uint32_t> FireFrame(int width, int height, std::uint32_t seed, int frame) {
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, DibColour);
-  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
-  engine::RandomSource random(seed);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()),
-                                     static_cast<std::ptrdiff_t>(width) * 4};
-  for (int i = 0; i < frame; ++i) {
-    engine::SeedBottomRows(heat, random);
-    engine::ScatterSparks(heat, random);
-    engine::reference::PropagateAndMap(heat, table, surface);
-  }
-  return pixels;
-}
+using saver_test::FireFrame;
 
 // Whether `pixels` is frame `frame` for one of the seconds from `before` to `after`.
 bool IsFireFrame(const std::vector<std::uint32_t>& pixels, int width, int height, std::uint32_t before,

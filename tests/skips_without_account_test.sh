@@ -17,10 +17,10 @@ fi
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 failed=0
-for spec in "$@"; do
-  program=${spec%%:*}
+for target in "$@"; do
+  program=${target%%:*}
   filter='*'
-  [ "$program" != "$spec" ] && filter=${spec#*:}
+  [ "$program" != "$target" ] && filter=${target#*:}
   FIRE_TEST_ACCOUNT=$account "$program" --gtest_filter="$filter" </dev/null >"$output" 2>&1
   status=$?
   ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$output")

@@ -17,6 +17,7 @@
 #include "engine/color_table.h"
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
+#include "kernel_pin.h"
 #include "scripted_source.h"
 
 namespace {
@@ -31,17 +32,6 @@ engine::ColorTable DistinctTable() {
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::int32_t>(0x01000000u + i * 0x010203u);
   return table;
 }
-
-class KernelPin {
- public:
-  explicit KernelPin(Kernel kernel) : previous_(engine::fast::SelectKernel(kernel)) {}
-  ~KernelPin() { engine::fast::SelectKernel(previous_); }
-  KernelPin(const KernelPin&) = delete;
-  KernelPin& operator=(const KernelPin&) = delete;
-
- private:
-  Kernel previous_;
-};
 
 // The first row holding any heat; H when none does.
 int FirstHotRow(const engine::FireHeatField& field) {

@@ -19,6 +19,7 @@
 #include "engine/color_table.h"
 #include "engine/heat_field.h"
 #include "engine/propagate_fast.h"
+#include "kernel_pin.h"
 #include "scripted_source.h"
 
 namespace {
@@ -44,18 +45,6 @@ struct Surface {
   }
   int stride;
   std::vector<std::int32_t> words;
-};
-
-// Pins a kernel for one test and restores the previous choice afterwards.
-class KernelPin {
- public:
-  explicit KernelPin(Kernel kernel) : previous_(engine::fast::SelectKernel(kernel)) {}
-  ~KernelPin() { engine::fast::SelectKernel(previous_); }
-  KernelPin(const KernelPin&) = delete;
-  KernelPin& operator=(const KernelPin&) = delete;
-
- private:
-  Kernel previous_;
 };
 
 // The draws of one frame: random seeds and spark count, and spark columns

@@ -54,16 +54,7 @@ class Links : public ::testing::Test {
       (who == Who::Attacker ? attacker_ : nobody_) = {account->pw_uid, account->pw_gid};
     }
     ASSERT_EQ(chmod(dir_.Path().c_str(), 0755), 0);
-    // Under an emulator it is the emulator that opens the tool, with the
-    // account's own rights once setpriv has dropped root's: the account runs
-    // a copy that every user may reach, for a build tree that no other user
-    // may enter (a clone in root's home).
-    if (render_test::ToolIsEmulated()) {
-      ASSERT_EQ(chmod(toolDir_.Path().c_str(), 0755), 0);
-      tool_ = toolDir_ / "fire-render";
-      std::filesystem::copy_file(FIRE_RENDER_PATH, tool_);
-      ASSERT_EQ(chmod(tool_.c_str(), 0755), 0);
-    }
+    tool_ = render_test::ToolForAnotherAccount(toolDir_);
   }
 
   Account Of(Who who) const { return who == Who::Root ? Account{} : who == Who::Attacker ? attacker_ : nobody_; }

@@ -116,9 +116,12 @@ TEST_F(ReplacedOwner, UsersOwnFileKeepsItsGroupInASetGroupIdDirectory) {
   WriteText(target, "old");
   ASSERT_EQ(chown(target.c_str(), uid_, gid_), 0);
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const ScratchDir toolDir;
+  render_test::ChildSetup setup;
+  setup.tool = render_test::ToolForAnotherAccount(toolDir);
   const ToolResult result = render_test::RunToolUnder(
       {"setpriv", "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_), "--clear-groups"},
-      {"--size", "3x5", "--raw-field", target});
+      {"--size", "3x5", "--raw-field", target}, setup);
   ASSERT_EQ(result.status, 0) << result.err;
   const struct stat after = StatOf(target);
   EXPECT_EQ(ReadText(target).size(), 3u * 5u * 4u);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,15 @@ pid_t Spawn(std::vector<std::string> argv, const std::string& outPath, const std
 bool ToolIsEmulated() {
   const std::vector<std::string> command = ToolCommand({});
   return command.size() > 1;
+}
+
+std::string ToolForAnotherAccount(const ScratchDir& directory) {
+  if (!ToolIsEmulated()) return "";
+  const std::string tool = directory / "fire-render";
+  if (chmod(directory.Path().c_str(), 0755) != 0) throw std::runtime_error("cannot open " + directory.Path() + " to others");
+  std::filesystem::copy_file(FIRE_RENDER_PATH, tool);
+  if (chmod(tool.c_str(), 0755) != 0) throw std::runtime_error("cannot make " + tool + " runnable");
+  return tool;
 }
 
 ScratchDir::ScratchDir() : path_(MakeTemporaryDirectory()) {}

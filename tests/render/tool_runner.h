@@ -31,6 +31,14 @@ class ScratchDir {
 // own system calls are then what /proc and strace see.
 bool ToolIsEmulated();
 
+// The tool for another account to run. Under an emulator it is the emulator
+// that opens the tool, with the account's own rights once setpriv has dropped
+// root's, so the account gets a copy in `directory` (made 0755) that every
+// user may reach, for a build tree that no other user may enter (a clone in
+// root's home, or in a private temporary folder). Natively: empty, the
+// build's own.
+std::string ToolForAnotherAccount(const ScratchDir& directory);
+
 // The names in a directory, sorted, hidden ones included.
 std::vector<std::string> EntriesOf(const std::string& directory);
 

@@ -129,14 +129,36 @@ std::string ScaledName(const testing::TestParamInfo<ScaledCase>& info) {
 
 class WaylandWindow : public NeedsSwayWithParam<ScaledCase> {};
 
+// Every caption the program set, repeats included, from libwayland's log.
+std::vector<std::string> TitlesSet(const std::string& log) {
+  const std::regex request("xdg_toplevel@[0-9]+\\.set_title\\(\"([^\"]*)\"\\)");
+  std::vector<std::string> titles;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it) {
+    titles.push_back((*it)[1].str());
+  }
+  return titles;
+}
+
+// The compositor reports a title only when it changes, and a steady frame
+// time (every frame under a millisecond reads 0) changes it once; so what
+// the window shows is the start caption and then digits, and what the
+// program set, frame after frame, comes from its log of requests.
 TEST_P(WaylandWindow, CaptionReadsItsStartCaptionUntilTheFirstFrameThenOnlyDigits) {
-  WaylandProgram program(GetParam().program, GetParam().scale);
+  LoggedProgram logged(GetParam().program, GetParam().scale);
+  WaylandProgram& program = logged.under;
   ASSERT_TRUE(program.window) << "no window";
-  const std::vector<std::string> titles = program.titles.WaitForTitles(program.process.Pid(), 3, kProgramTimeout);
-  ASSERT_GE(titles.size(), 3u);
-  EXPECT_EQ(titles.front(), GetParam().program.initialCaption);
-  for (std::size_t i = 1; i < titles.size(); ++i) {
-    EXPECT_TRUE(IsFrameTime(titles[i])) << titles[i];
+  const std::vector<std::string> shown = program.titles.WaitForTitles(program.process.Pid(), 2, kProgramTimeout);
+  ASSERT_GE(shown.size(), 2u) << testing::PrintToString(shown);
+  EXPECT_EQ(shown.front(), GetParam().program.initialCaption);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(shown[i])) << shown[i];
+  }
+  std::vector<std::string> set;
+  WaitUntil([&] { return (set = TitlesSet(logged.Log())).size() >= 10; }, kProgramTimeout, 20ms);
+  ASSERT_GE(set.size(), 10u) << testing::PrintToString(set);
+  EXPECT_EQ(set.front(), GetParam().program.initialCaption);
+  for (std::size_t i = 1; i < set.size(); ++i) {
+    EXPECT_TRUE(IsFrameTime(set[i])) << set[i];
   }
   EXPECT_TRUE(program.process.IsRunning());
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::terminal {
@@ -60,69 +61,85 @@ class CellPainter {
   int PictureRow() const { return captionBar_ ? 1 : 0; }
 
  private:
-  struct Cell {
-    std::int64_t top = kUnknown;
-    std::int64_t bottom = kUnknown;
-  };
-  static constexpr std::int64_t kUnknown = -1;
-  static constexpr std::int64_t kDefault = -2;
+  // Colours as the terminal has them: 0x00RRGGBB or a palette index; a
+  // cell is its upper colour in the high half and its lower one in the
+  // low half. These two are no colour of either kind.
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kDefault = 0xFFFFFFFEu;
+  static constexpr std::uint64_t kUnknownCell = ~std::uint64_t{0};
 
   struct Change {
-    int column;
-    int row;
-    Cell want;
-    int next;  // the next change of its group, or -1
+    std::uint64_t want;
+    std::int32_t column;
+    std::int32_t row;
   };
   struct Group {
-    std::int64_t a;  // the lower colour
-    std::int64_t b;
-    int first;
-    int last;
-    bool done;
+    std::uint64_t pair;  // the lower colour in the high half
+    std::uint32_t cells;
+    std::uint32_t drawnBy;  // the group whose pen draws these cells
   };
   struct Slot {
-    std::uint64_t key = 0;
+    std::uint64_t pair = 0;
     std::uint64_t stamp = 0;
-    int group = 0;
+    std::uint32_t group = 0;
+  };
+  // Escape text of at most 8 bytes, copied whole and advanced by `length`.
+  struct Text {
+    char bytes[8];
+    std::size_t length;
   };
 
-  std::int64_t TerminalColour(std::uint32_t pixel);
-  void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
-  // The table's slot of a pair's key: its own, or the free one it would take.
-  Slot& SlotFor(std::uint64_t key);
-  int GroupOf(std::int64_t a, std::int64_t b);
-  void PaintChanges(std::string& out);
+  std::uint32_t TerminalColour(std::uint32_t pixel);
+  // The changed cells, in screen order, into changes_; what the terminal
+  // shows is then the picture. Returns how many there are.
+  template <ColourMode kMode>
+  std::size_t FindChanges(const Picture& picture, std::uint32_t background);
+  // The changes sorted by the pen that draws them: groupOrder_ and spans_.
+  void GroupChanges(std::size_t count);
+  // The table's slot of a pair: its own, or the free one it would take.
+  Slot& SlotFor(std::uint64_t pair);
+  std::uint32_t GroupOf(std::uint64_t pair);
+  char* WritePen(std::uint32_t fg, std::uint32_t bg, char* at);
+  char* WriteColour(bool foreground, std::uint32_t colour, char* at) const;
+  void PaintChanges(std::size_t count, std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);
-  void PaintCell(int column, int row, Cell want, std::string& out);
-  void MoveTo(int column, int row, std::string& out);
-  void AppendColour(bool foreground, std::int64_t colour, std::string& out) const;
 
   ColourMode mode_;
   int columns_;
   int rows_;
   bool captionBar_;
-  std::vector<Cell> cells_;
+  std::vector<std::uint64_t> cells_;
   bool cleared_ = false;
   bool captionKnown_ = false;
   std::string caption_;
-  // The pen and the cursor as the terminal has them (kUnknown: not known;
-  // a column of -1: not known).
-  std::int64_t fg_ = kUnknown;
-  std::int64_t bg_ = kUnknown;
+  // The pen and the cursor as the terminal has them (a row of -1: the
+  // cursor's place is not known).
+  std::uint32_t fg_ = kUnknown;
+  std::uint32_t bg_ = kUnknown;
   int cursorColumn_ = -1;
   int cursorRow_ = -1;
   // Palette lookups of recent colours (Palette256), by a hash of the colour.
   struct CacheEntry {
     std::uint32_t colour = 0xFFFFFFFFu;
-    std::int64_t index = 0;
+    std::uint32_t index = 0;
   };
   std::vector<CacheEntry> cache_;
+  // Cursor moves, made once for the terminal's size: a row's and a
+  // column's half of a full position, and forward moves by distance.
+  std::vector<Text> rowText_;
+  std::vector<Text> columnText_;
+  std::vector<Text> forwardText_;
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
+  std::vector<std::uint32_t> groupOfChange_;
+  std::vector<Change> sorted_;
   std::vector<Group> groups_;
-  std::vector<int> order_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
+  std::vector<std::uint32_t> groupOrder_;
+  std::vector<std::uint32_t> spans_;  // where each group's cells start in sorted_
   std::vector<Slot> slots_;
   std::uint64_t stamp_ = 0;
+  std::vector<char> buffer_;
 };
 
 // The columns a UTF-8 text takes in a terminal: two for East Asian wide

@@ -106,7 +106,7 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
       changes_(cells_.size()),
       groupOfChange_(cells_.size()),
       sorted_(cells_.size()),
-      slots_(1024) {
+      slots_(std::size_t{1} << kFirstSlotBits) {
   for (int row = 0; row < rows_; ++row) rowText_.push_back(MakeText<Text>("\x1b[" + std::to_string(row + 1)));
   for (int column = 0; column < columns_; ++column) {
     columnText_.push_back(MakeText<Text>(column == 0 ? "H" : ";" + std::to_string(column + 1) + "H"));
@@ -206,30 +206,30 @@ std::size_t CellPainter::FindChanges(const Picture& picture, std::uint32_t backg
   return count;
 }
 
-CellPainter::Slot& CellPainter::SlotFor(std::uint64_t pair) {
+std::size_t CellPainter::SlotOf(std::uint64_t pair) const {
   // Open addressing, stamped with the paint the entry belongs to, so that
   // the table never needs clearing; small, to stay in the cache.
+  // The product's top bits, which every bit of both colours reaches.
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = static_cast<std::size_t>((pair * 0x9E3779B97F4A7C15ull) >> 32) & mask;; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.stamp != stamp_ || slot.pair == pair) return slot;
-  }
+  std::size_t at = static_cast<std::size_t>((pair * 0x9E3779B97F4A7C15ull) >> slotShift_);
+  while (slots_[at].stamp == stamp_ && slots_[at].pair != pair) at = (at + 1) & mask;
+  return at;
 }
 
-std::uint32_t CellPainter::GroupOf(std::uint64_t pair) {
-  Slot* slot = &SlotFor(pair);
-  if (slot->stamp == stamp_) return slot->group;
+std::uint32_t CellPainter::NewGroup(std::uint64_t pair, std::size_t at) {
   if (2 * (groups_.size() + 1) > slots_.size()) {
     // Half full: twice the size, the groups so far entered again.
     slots_.assign(2 * slots_.size(), Slot{});
+    --slotShift_;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-      SlotFor(groups_[g].pair) = Slot{groups_[g].pair, stamp_, static_cast<std::uint32_t>(g)};
+      slots_[SlotOf(groups_[g].pair)] = Slot{groups_[g].pair, stamp_, static_cast<std::uint32_t>(g)};
     }
-    slot = &SlotFor(pair);
+    at = SlotOf(pair);
   }
-  *slot = Slot{pair, stamp_, static_cast<std::uint32_t>(groups_.size())};
-  groups_.push_back(Group{pair, 0, slot->group});
-  return slot->group;
+  const auto group = static_cast<std::uint32_t>(groups_.size());
+  slots_[at] = Slot{pair, stamp_, group};
+  groups_.push_back(Group{pair, 0, group});
+  return group;
 }
 
 void CellPainter::GroupChanges(std::size_t count) {
@@ -237,21 +237,22 @@ void CellPainter::GroupChanges(std::size_t count) {
   // up: one pen draws a group, and the cells of one colour all through
   // (with a space or "█") go with the first pair that has their colour; a
   // cursor move costs far less than a colour.
-  ++stamp_;
+  if (++stamp_ == 0) {
+    // Every stamp has been used: none of the table's entries is current.
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    stamp_ = 1;
+  }
   groups_.clear();
-  std::uint64_t lastPair = kUnknownCell;
-  std::uint32_t lastGroup = 0;
+  const Change* changes = changes_.data();
+  std::uint32_t* groupOfChange = groupOfChange_.data();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t want = changes_[i].want;
-    const std::uint32_t a = std::min(Upper(want), Lower(want));
-    const std::uint32_t b = std::max(Upper(want), Lower(want));
-    const std::uint64_t pair = CellOf(a, b);
-    if (pair != lastPair) {
-      lastPair = pair;
-      lastGroup = GroupOf(pair);
-    }
-    groupOfChange_[i] = lastGroup;
-    ++groups_[lastGroup].cells;
+    const std::uint64_t want = changes[i].want;
+    const std::uint64_t pair = CellOf(std::min(Upper(want), Lower(want)), std::max(Upper(want), Lower(want)));
+    const std::size_t at = SlotOf(pair);
+    const Slot& slot = slots_[at];
+    const std::uint32_t group = slot.stamp == stamp_ ? slot.group : NewGroup(pair, at);
+    groupOfChange[i] = group;
+    ++groups_[group].cells;
   }
   // Pairs in order of their colours, so that the pen often keeps one; the
   // single colours after them.
@@ -263,7 +264,7 @@ void CellPainter::GroupChanges(std::size_t count) {
   }
   std::sort(order_.begin(), order_.end());
   const auto singleOf = [&](std::uint32_t colour) -> Group* {
-    const Slot& slot = SlotFor(CellOf(colour, colour));
+    const Slot& slot = slots_[SlotOf(CellOf(colour, colour))];
     return slot.stamp == stamp_ ? &groups_[slot.group] : nullptr;
   };
   const std::uint32_t unset = static_cast<std::uint32_t>(groups_.size());

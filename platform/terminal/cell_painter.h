@@ -80,7 +80,7 @@ class CellPainter {
   };
   struct Slot {
     std::uint64_t pair = 0;
-    std::uint64_t stamp = 0;
+    std::uint32_t stamp = 0;
     std::uint32_t group = 0;
   };
   // Escape text of at most 8 bytes, copied whole and advanced by `length`.
@@ -97,8 +97,9 @@ class CellPainter {
   // The changes sorted by the pen that draws them: groupOrder_ and spans_.
   void GroupChanges(std::size_t count);
   // The table's slot of a pair: its own, or the free one it would take.
-  Slot& SlotFor(std::uint64_t pair);
-  std::uint32_t GroupOf(std::uint64_t pair);
+  std::size_t SlotOf(std::uint64_t pair) const;
+  // Enters a pair first seen at the free slot `at`; returns its group.
+  std::uint32_t NewGroup(std::uint64_t pair, std::size_t at);
   char* WritePen(std::uint32_t fg, std::uint32_t bg, char* at);
   char* WriteColour(bool foreground, std::uint32_t colour, char* at) const;
   void PaintChanges(std::size_t count, std::string& out);
@@ -138,7 +139,9 @@ class CellPainter {
   std::vector<std::uint32_t> groupOrder_;
   std::vector<std::uint32_t> spans_;  // where each group's cells start in sorted_
   std::vector<Slot> slots_;
-  std::uint64_t stamp_ = 0;
+  static constexpr int kFirstSlotBits = 10;
+  int slotShift_ = 64 - kFirstSlotBits;
+  std::uint32_t stamp_ = 0;
   std::vector<char> buffer_;
 };
 

@@ -98,6 +98,10 @@ bool TerminalDevice::Send(std::string& problem) {
     const ssize_t wrote = write(fd_, queued_.data() + sent_, queued_.size() - sent_);
     if (wrote > 0) {
       sent_ += static_cast<std::size_t>(wrote);
+      // The terminal took less than it was given: it has no room for
+      // more until its reader catches up, so asking again now would only
+      // be told to wait.
+      if (sent_ < queued_.size()) return true;
       continue;
     }
     if (wrote < 0 && errno == EINTR) {

@@ -12,6 +12,9 @@ namespace platform::terminal {
 namespace {
 
 constexpr std::size_t kCacheSize = 1024;
+// A pair's slot in the table is the top bits of its product with this
+// (which every bit of both colours reaches).
+constexpr std::uint64_t kPairHash = 0x9E3779B97F4A7C15ull;
 
 // "0" to "255", each padded to four bytes.
 struct Decimal {
@@ -96,26 +99,35 @@ int DisplayColumns(std::string_view utf8) {
   return columns;
 }
 
-CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar)
+CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds)
     : mode_(mode),
       columns_(columns > 0 ? columns : 0),
       rows_(rows > 0 ? rows : 0),
       captionBar_(captionBar),
+      lineFeeds_(lineFeeds),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kUnknownCell),
       cache_(mode == ColourMode::Palette256 ? kCacheSize : 0),
       changes_(cells_.size()),
       groupOfChange_(cells_.size()),
       sorted_(cells_.size()),
       slots_(std::size_t{1} << kFirstSlotBits) {
-  for (int row = 0; row < rows_; ++row) rowText_.push_back(MakeText<Text>("\x1b[" + std::to_string(row + 1)));
+  const auto number = [](int n) { return std::to_string(n); };
+  for (int row = 0; row < rows_; ++row) rowText_.push_back(MakeText<Text>("\x1b[" + number(row + 1)));
   for (int column = 0; column < columns_; ++column) {
-    columnText_.push_back(MakeText<Text>(column == 0 ? "H" : ";" + std::to_string(column + 1) + "H"));
+    columnText_.push_back(MakeText<Text>(column == 0 ? "H" : ";" + number(column + 1) + "H"));
   }
-  forwardText_.push_back(MakeText<Text>(""));
-  forwardText_.push_back(MakeText<Text>("\x1b[C"));
-  for (int distance = 2; distance <= columns_; ++distance) {
-    forwardText_.push_back(MakeText<Text>("\x1b[" + std::to_string(distance) + "C"));
+  // Along a row by -columns ... columns cells; CUF and CUB by one cell
+  // need no number.
+  for (int distance = -columns_; distance <= columns_; ++distance) {
+    const int n = distance < 0 ? -distance : distance;
+    const std::string count = n == 1 ? "" : number(n);
+    acrossText_.push_back(MakeText<Text>(distance == 0 ? "" : "\x1b[" + count + (distance < 0 ? "D" : "C")));
   }
+  for (int column = 0; column < columns_; ++column) {
+    returnText_.push_back(MakeText<Text>("\r" + std::string(acrossText_[static_cast<std::size_t>(columns_ + column)].bytes,
+                                                            acrossText_[static_cast<std::size_t>(columns_ + column)].length)));
+  }
+  for (int down = 0; down <= kMostLineFeeds; ++down) lineText_.push_back(MakeText<Text>(std::string(static_cast<std::size_t>(down), '\n')));
 }
 
 void CellPainter::Invalidate() {
@@ -209,9 +221,8 @@ std::size_t CellPainter::FindChanges(const Picture& picture, std::uint32_t backg
 std::size_t CellPainter::SlotOf(std::uint64_t pair) const {
   // Open addressing, stamped with the paint the entry belongs to, so that
   // the table never needs clearing; small, to stay in the cache.
-  // The product's top bits, which every bit of both colours reaches.
   const std::size_t mask = slots_.size() - 1;
-  std::size_t at = static_cast<std::size_t>((pair * 0x9E3779B97F4A7C15ull) >> slotShift_);
+  std::size_t at = static_cast<std::size_t>((pair * kPairHash) >> slotShift_);
   while (slots_[at].stamp == stamp_ && slots_[at].pair != pair) at = (at + 1) & mask;
   return at;
 }
@@ -243,16 +254,31 @@ void CellPainter::GroupChanges(std::size_t count) {
     stamp_ = 1;
   }
   groups_.clear();
-  const Change* changes = changes_.data();
-  std::uint32_t* groupOfChange = groupOfChange_.data();
+  // The table and the groups as locals (the counts written could alias
+  // them), taken again when a new group has grown them.
+  const Change* const changes = changes_.data();
+  std::uint32_t* const groupOfChange = groupOfChange_.data();
+  const std::uint32_t stamp = stamp_;
+  const Slot* slots = slots_.data();
+  std::size_t mask = slots_.size() - 1;
+  int shift = slotShift_;
+  Group* groups = groups_.data();
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t want = changes[i].want;
-    const std::uint64_t pair = CellOf(std::min(Upper(want), Lower(want)), std::max(Upper(want), Lower(want)));
-    const std::size_t at = SlotOf(pair);
-    const Slot& slot = slots_[at];
-    const std::uint32_t group = slot.stamp == stamp_ ? slot.group : NewGroup(pair, at);
+    const std::uint32_t low = std::min(Upper(want), Lower(want));
+    const std::uint64_t pair = CellOf(low, Upper(want) ^ Lower(want) ^ low);
+    std::size_t at = static_cast<std::size_t>((pair * kPairHash) >> shift);
+    while (slots[at].stamp == stamp && slots[at].pair != pair) at = (at + 1) & mask;
+    std::uint32_t group = slots[at].group;
+    if (slots[at].stamp != stamp) {
+      group = NewGroup(pair, at);
+      slots = slots_.data();
+      mask = slots_.size() - 1;
+      shift = slotShift_;
+      groups = groups_.data();
+    }
     groupOfChange[i] = group;
-    ++groups_[group].cells;
+    ++groups[group].cells;
   }
   // Pairs in order of their colours, so that the pen often keeps one; the
   // single colours after them.
@@ -310,6 +336,17 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
   char* const begin = buffer_.data();
   char* at = begin;
   const Text none = MakeText<Text>("");
+  // The member tables as locals: the bytes written could alias them.
+  const Text* const rowText = rowText_.data();
+  const Text* const columnText = columnText_.data();
+  const Text* const acrossText = acrossText_.data();
+  const Text* const returnText = returnText_.data();
+  const Text* const lineText = lineText_.data();
+  // Line feeds move the cursor straight down only when the terminal is
+  // given the bytes as they are.
+  const int mostLineFeeds = lineFeeds_ ? kMostLineFeeds : -1;
+  const Change* const sorted = sorted_.data();
+  const int columns = columns_;
   int cursorColumn = cursorColumn_;
   int cursorRow = cursorRow_;
   std::uint32_t from = 0;
@@ -327,28 +364,33 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
     const std::uint32_t bg = bg_;
     const std::uint32_t to = spans_[g];
     for (std::uint32_t i = from; i < to; ++i) {
-      const Change& change = sorted_[i];
-      // Forward on the cursor's row (nothing at all when the cursor is on
-      // the cell), else a full position.
-      const int distance = change.column - cursorColumn;
-      const bool forward = change.row == cursorRow && distance >= 0;
-      const Text& first = forward ? forwardText_[static_cast<std::size_t>(distance)]
-                                  : rowText_[static_cast<std::size_t>(change.row)];
-      const Text& second = forward ? none : columnText_[static_cast<std::size_t>(change.column)];
-      std::memcpy(at, first.bytes, sizeof first.bytes);
-      at += first.length;
-      std::memcpy(at, second.bytes, sizeof second.bytes);
-      at += second.length;
+      const Change change = sorted[i];
+      // The shorter of a full position and, a few rows down at most, line
+      // feeds and a move along the row (CUF, CUB, or CR and CUF); nothing
+      // at all when the cursor is on the cell. Chosen without a branch.
+      const int down = change.row - cursorRow;
+      const bool near = (cursorRow >= 0) & (static_cast<unsigned>(down) <= static_cast<unsigned>(mostLineFeeds));
+      const Text* across = near ? acrossText + (change.column - cursorColumn + columns) : &none;
+      const Text* back = returnText + change.column;
+      const Text* along = back->length < across->length ? back : across;
+      const Text* full = rowText + change.row;
+      const Text* fullColumn = columnText + change.column;
+      const bool relative = near & (static_cast<std::size_t>(down) + along->length <= full->length + fullColumn->length);
+      const Text* first = relative ? lineText + (relative ? down : 0) : full;
+      const Text* second = relative ? along : fullColumn;
+      std::memcpy(at, first->bytes, sizeof first->bytes);
+      at += first->length;
+      std::memcpy(at, second->bytes, sizeof second->bytes);
+      at += second->length;
       const std::uint32_t upper = Upper(change.want);
-      const std::uint32_t lower = Lower(change.want);
-      const bool single = upper == lower;
-      const Glyph& glyph = kGlyphs[single ? 2 + (upper == bg ? 1 : 0) : (upper == fg ? 0 : 1)];
-      std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
-      at += glyph.length;
+      const bool single = upper == Lower(change.want);
+      const unsigned kind = 2u * single + ((single & (upper == bg)) | (!single & (upper != fg)));
+      std::memcpy(at, kGlyphs[kind].bytes, sizeof kGlyphs[kind].bytes);
+      at += kGlyphs[kind].length;
       // After the last column the cursor waits to wrap: where it is is not
       // worth relying on.
       cursorColumn = change.column + 1;
-      cursorRow = cursorColumn < columns_ ? change.row : -1;
+      cursorRow = cursorColumn < columns ? change.row : -1;
     }
     from = to;
   }

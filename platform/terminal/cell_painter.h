@@ -39,8 +39,10 @@ class CellPainter {
  public:
   // A terminal of `columns` x `rows` cells; with `captionBar` its top row
   // shows the caption as a window's title bar and the picture starts on
-  // the row below.
-  CellPainter(ColourMode mode, int columns, int rows, bool captionBar);
+  // the row below. With `lineFeeds` the cursor is moved down by LF and to
+  // the first column by CR where that is shorter: only for a terminal whose
+  // output is not processed (no ONLCR), which the program's raw mode sees to.
+  CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds = true);
 
   // Forget what the terminal shows (at the start, after a resize): the next
   // Paint clears the screen and writes every cell.
@@ -109,6 +111,7 @@ class CellPainter {
   int columns_;
   int rows_;
   bool captionBar_;
+  bool lineFeeds_;
   std::vector<std::uint64_t> cells_;
   bool cleared_ = false;
   bool captionKnown_ = false;
@@ -126,10 +129,13 @@ class CellPainter {
   };
   std::vector<CacheEntry> cache_;
   // Cursor moves, made once for the terminal's size: a row's and a
-  // column's half of a full position, and forward moves by distance.
+  // column's half of a full position, and the parts of relative moves.
   std::vector<Text> rowText_;
   std::vector<Text> columnText_;
-  std::vector<Text> forwardText_;
+  std::vector<Text> acrossText_;  // by -columns ... columns cells along the row
+  std::vector<Text> returnText_;  // CR, then forward to each column
+  std::vector<Text> lineText_;    // 0 ... kMostLineFeeds line feeds
+  static constexpr int kMostLineFeeds = 3;
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
   std::vector<std::uint32_t> groupOfChange_;

@@ -115,7 +115,7 @@ bool Session::FitTerminal() {
   device_.Size(columns, rows);
   columns_ = columns;
   rows_ = rows;
-  painter_ = std::make_unique<CellPainter>(mode_, columns_, rows_, !FillsTerminal());
+  painter_ = std::make_unique<CellPainter>(mode_, columns_, rows_, !FillsTerminal(), device_.OutputUnprocessed());
   const int width = columns_;
   const int height = FillsTerminal() ? 2 * rows_ : 2 * (rows_ - 1);
   if (!pixels_.empty() && (!FillsTerminal() || (width == b_.clientWidth && height == b_.clientHeight))) {
@@ -220,8 +220,10 @@ int Session::Run() {
   b_.dc.background = software::OleColourToPixel(b_.form.Properties().backColor);
   b_.dc.presentHook = MarkDirty;
   b_.dc.owner = this;
-  FitTerminal();
+  // Entered first: the painter moves the cursor by line feeds only on
+  // a terminal in raw mode.
   device_.Enter();
+  FitTerminal();
   b_.loaded = true;
   b_.form.Form_Load();
   if (b_.loaded) {

@@ -59,6 +59,10 @@ void TerminalDevice::Enter() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     rawSet_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+    // tcsetattr succeeds when any of the changes is made: read back
+    // whether output is sent unprocessed.
+    termios now{};
+    outputUnprocessed_ = rawSet_ && tcgetattr(fd_, &now) == 0 && (now.c_oflag & OPOST) == 0;
   }
   Queue(kEnter);
   entered_ = true;
@@ -80,6 +84,7 @@ void TerminalDevice::Leave(std::chrono::milliseconds patience) {
   if (rawSet_) {
     tcsetattr(fd_, TCSANOW, &saved_);
     rawSet_ = false;
+    outputUnprocessed_ = false;
   }
 }
 

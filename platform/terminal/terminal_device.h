@@ -33,6 +33,9 @@ class TerminalDevice {
   void Leave(std::chrono::milliseconds patience);
 
   int Fd() const { return fd_; }
+  // Whether the terminal gets the bytes as they are sent (after Enter):
+  // then a line feed only moves the cursor down.
+  bool OutputUnprocessed() const { return outputUnprocessed_; }
   // The size in cells; false when the terminal does not say.
   bool Size(int& columns, int& rows) const;
 
@@ -51,6 +54,7 @@ class TerminalDevice {
   int fd_ = -1;
   bool entered_ = false;
   bool rawSet_ = false;
+  bool outputUnprocessed_ = false;
   termios saved_{};
   std::string queued_;
   std::size_t sent_ = 0;

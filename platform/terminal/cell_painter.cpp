@@ -101,8 +101,8 @@ int DisplayColumns(std::string_view utf8) {
 
 CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds)
     : mode_(mode),
-      columns_(columns > 0 ? columns : 0),
-      rows_(rows > 0 ? rows : 0),
+      columns_(std::clamp(columns, 0, kMostCells)),
+      rows_(std::clamp(rows, 0, kMostCells)),
       captionBar_(captionBar),
       lineFeeds_(lineFeeds),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kUnknownCell),
@@ -321,8 +321,18 @@ void CellPainter::GroupChanges(std::size_t count) {
     spans_[g] = start;
     start += cells;
   }
+  // Each cell as its place and how it shows the pair that draws it: one
+  // colour all through, and whether its upper colour is the pair's lower.
+  std::uint32_t* const spans = spans_.data();
+  std::uint64_t* const sorted = sorted_.data();
   for (std::size_t i = 0; i < count; ++i) {
-    sorted_[spans_[groups_[groupOfChange_[i]].drawnBy]++] = changes_[i];
+    const std::uint32_t by = groups[groupOfChange[i]].drawnBy;
+    const Change change = changes[i];
+    const std::uint32_t upper = Upper(change.want);
+    const std::uint64_t single = upper == Lower(change.want) ? 1 : 0;
+    const std::uint64_t low = upper == Upper(groups[by].pair) ? 1 : 0;
+    sorted[spans[by]++] = static_cast<std::uint64_t>(change.row) << 16 | static_cast<std::uint64_t>(change.column) |
+                          low << 32 | single << 33;
   }
   // spans_[g] is now where group g ends.
 }
@@ -345,7 +355,7 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
   // Line feeds move the cursor straight down only when the terminal is
   // given the bytes as they are.
   const int mostLineFeeds = lineFeeds_ ? kMostLineFeeds : -1;
-  const Change* const sorted = sorted_.data();
+  const std::uint64_t* const sorted = sorted_.data();
   const int columns = columns_;
   int cursorColumn = cursorColumn_;
   int cursorRow = cursorRow_;
@@ -360,21 +370,25 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
     } else if (fg_ != a) {
       at = WritePen(fg_, a, at);
     }
-    const std::uint32_t fg = fg_;
-    const std::uint32_t bg = bg_;
+    // The glyph of each kind of cell with the pen as it now is (a cell's
+    // two kinds bits: its upper colour is the pair's lower, it is of one
+    // colour).
+    const unsigned kinds[4] = {fg_ == b ? 0u : 1u, fg_ == a ? 0u : 1u, bg_ == b ? 3u : 2u, bg_ == a ? 3u : 2u};
     const std::uint32_t to = spans_[g];
     for (std::uint32_t i = from; i < to; ++i) {
-      const Change change = sorted[i];
+      const std::uint64_t cell = sorted[i];
+      const int column = static_cast<int>(cell & 0xFFFF);
+      const int row = static_cast<int>(cell >> 16 & 0xFFFF);
       // The shorter of a full position and, a few rows down at most, line
       // feeds and a move along the row (CUF, CUB, or CR and CUF); nothing
       // at all when the cursor is on the cell. Chosen without a branch.
-      const int down = change.row - cursorRow;
+      const int down = row - cursorRow;
       const bool near = (cursorRow >= 0) & (static_cast<unsigned>(down) <= static_cast<unsigned>(mostLineFeeds));
-      const Text* across = near ? acrossText + (change.column - cursorColumn + columns) : &none;
-      const Text* back = returnText + change.column;
+      const Text* across = near ? acrossText + (column - cursorColumn + columns) : &none;
+      const Text* back = returnText + column;
       const Text* along = back->length < across->length ? back : across;
-      const Text* full = rowText + change.row;
-      const Text* fullColumn = columnText + change.column;
+      const Text* full = rowText + row;
+      const Text* fullColumn = columnText + column;
       const bool relative = near & (static_cast<std::size_t>(down) + along->length <= full->length + fullColumn->length);
       const Text* first = relative ? lineText + (relative ? down : 0) : full;
       const Text* second = relative ? along : fullColumn;
@@ -382,15 +396,13 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
       at += first->length;
       std::memcpy(at, second->bytes, sizeof second->bytes);
       at += second->length;
-      const std::uint32_t upper = Upper(change.want);
-      const bool single = upper == Lower(change.want);
-      const unsigned kind = 2u * single + ((single & (upper == bg)) | (!single & (upper != fg)));
-      std::memcpy(at, kGlyphs[kind].bytes, sizeof kGlyphs[kind].bytes);
-      at += kGlyphs[kind].length;
+      const Glyph& glyph = kGlyphs[kinds[cell >> 32 & 3]];
+      std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+      at += glyph.length;
       // After the last column the cursor waits to wrap: where it is is not
       // worth relying on.
-      cursorColumn = change.column + 1;
-      cursorRow = cursorColumn < columns ? change.row : -1;
+      cursorColumn = column + 1;
+      cursorRow = cursorColumn < columns ? row : -1;
     }
     from = to;
   }

@@ -69,6 +69,8 @@ class CellPainter {
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
   static constexpr std::uint32_t kDefault = 0xFFFFFFFEu;
   static constexpr std::uint64_t kUnknownCell = ~std::uint64_t{0};
+  // Columns and rows beyond this (a terminal's most) are left out.
+  static constexpr int kMostCells = 65535;
 
   struct Change {
     std::uint64_t want;
@@ -139,7 +141,7 @@ class CellPainter {
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
   std::vector<std::uint32_t> groupOfChange_;
-  std::vector<Change> sorted_;
+  std::vector<std::uint64_t> sorted_;  // places and kinds, by the pen that draws them
   std::vector<Group> groups_;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
   std::vector<std::uint32_t> groupOrder_;

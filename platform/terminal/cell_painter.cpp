@@ -116,12 +116,14 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
   for (int column = 0; column < columns_; ++column) {
     columnText_.push_back(MakeText<Text>(column == 0 ? "H" : ";" + number(column + 1) + "H"));
   }
-  // Along a row by -columns ... columns cells; CUF and CUB by one cell
-  // need no number.
+  // Along a row by -columns ... columns cells: back by up to three with
+  // backspaces, else CUB or CUF, which by one cell need no number.
   for (int distance = -columns_; distance <= columns_; ++distance) {
     const int n = distance < 0 ? -distance : distance;
     const std::string count = n == 1 ? "" : number(n);
-    acrossText_.push_back(MakeText<Text>(distance == 0 ? "" : "\x1b[" + count + (distance < 0 ? "D" : "C")));
+    acrossText_.push_back(MakeText<Text>(distance == 0               ? ""
+                                         : distance < 0 && n <= 3 ? std::string(static_cast<std::size_t>(n), '\b')
+                                                                   : "\x1b[" + count + (distance < 0 ? "D" : "C")));
   }
   for (int column = 0; column < columns_; ++column) {
     returnText_.push_back(MakeText<Text>("\r" + std::string(acrossText_[static_cast<std::size_t>(columns_ + column)].bytes,

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/click_rule.h"
@@ -146,7 +147,7 @@ void Session::Paint() {
   }
   painter_->Paint(picture, b_.dc.background, caption_, frame_, title);
   if (!frame_.empty()) {
-    device_.Queue(frame_);
+    device_.Queue(std::move(frame_));
     Send();
   }
 }

@@ -98,6 +98,16 @@ bool TerminalDevice::Size(int& columns, int& rows) const {
   return true;
 }
 
+void TerminalDevice::Queue(std::string&& bytes) {
+  if (HasQueued()) {
+    queued_.append(bytes);
+  } else {
+    queued_.swap(bytes);
+    sent_ = 0;
+  }
+  bytes.clear();
+}
+
 bool TerminalDevice::Send(std::string& problem) {
   while (sent_ < queued_.size()) {
     const ssize_t wrote = write(fd_, queued_.data() + sent_, queued_.size() - sent_);

@@ -41,6 +41,9 @@ class TerminalDevice {
 
   // Queues `bytes` to send after what is queued already.
   void Queue(std::string_view bytes) { queued_.append(bytes); }
+  // The same, taking the string's storage when nothing is queued (a
+  // frame is not copied); `bytes` is left empty.
+  void Queue(std::string&& bytes);
   bool HasQueued() const { return sent_ < queued_.size(); }
   std::size_t QueuedBytes() const { return queued_.size() - sent_; }
   // Sends what the terminal takes now without waiting. False when the

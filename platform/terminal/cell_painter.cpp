@@ -121,13 +121,15 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
   for (int distance = -columns_; distance <= columns_; ++distance) {
     const int n = distance < 0 ? -distance : distance;
     const std::string count = n == 1 ? "" : number(n);
-    acrossText_.push_back(MakeText<Text>(distance == 0               ? ""
-                                         : distance < 0 && n <= 3 ? std::string(static_cast<std::size_t>(n), '\b')
-                                                                   : "\x1b[" + count + (distance < 0 ? "D" : "C")));
+    acrossText_.push_back(MakeText<Text>(distance == 0                           ? ""
+                                         : lineFeeds_ && distance < 0 && n <= 3 ? std::string(static_cast<std::size_t>(n), '\b')
+                                                                               : "\x1b[" + count + (distance < 0 ? "D" : "C")));
   }
   for (int column = 0; column < columns_; ++column) {
-    returnText_.push_back(MakeText<Text>("\r" + std::string(acrossText_[static_cast<std::size_t>(columns_ + column)].bytes,
-                                                            acrossText_[static_cast<std::size_t>(columns_ + column)].length)));
+    const Text& forward = acrossText_[static_cast<std::size_t>(columns_ + column)];
+    returnText_.push_back(MakeText<Text>("\r" + std::string(forward.bytes, forward.length)));
+    // Without control characters, never the shorter.
+    if (!lineFeeds_) returnText_.back().length = kNever;
   }
   for (int down = 0; down <= kMostLineFeeds; ++down) lineText_.push_back(MakeText<Text>(std::string(static_cast<std::size_t>(down), '\n')));
 }
@@ -355,8 +357,8 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
   const Text* const returnText = returnText_.data();
   const Text* const lineText = lineText_.data();
   // Line feeds move the cursor straight down only when the terminal is
-  // given the bytes as they are.
-  const int mostLineFeeds = lineFeeds_ ? kMostLineFeeds : -1;
+  // given the bytes as they are; else only moves along the cursor's row.
+  const unsigned mostLineFeeds = lineFeeds_ ? kMostLineFeeds : 0;
   const std::uint64_t* const sorted = sorted_.data();
   const int columns = columns_;
   int cursorColumn = cursorColumn_;
@@ -385,7 +387,7 @@ void CellPainter::PaintChanges(std::size_t count, std::string& out) {
       // feeds and a move along the row (CUF, CUB, or CR and CUF); nothing
       // at all when the cursor is on the cell. Chosen without a branch.
       const int down = row - cursorRow;
-      const bool near = (cursorRow >= 0) & (static_cast<unsigned>(down) <= static_cast<unsigned>(mostLineFeeds));
+      const bool near = (cursorRow >= 0) & (static_cast<unsigned>(down) <= mostLineFeeds);
       const Text* across = near ? acrossText + (column - cursorColumn + columns) : &none;
       const Text* back = returnText + column;
       const Text* along = back->length < across->length ? back : across;

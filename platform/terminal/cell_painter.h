@@ -39,9 +39,10 @@ class CellPainter {
  public:
   // A terminal of `columns` x `rows` cells; with `captionBar` its top row
   // shows the caption as a window's title bar and the picture starts on
-  // the row below. With `lineFeeds` the cursor is moved down by LF and to
-  // the first column by CR where that is shorter: only for a terminal whose
-  // output is not processed (no ONLCR), which the program's raw mode sees to.
+  // the row below. With `lineFeeds` the cursor is also moved down by LF,
+  // to the first column by CR and back by BS where that is shorter: only
+  // for a terminal whose output is not processed (no ONLCR or OCRNL), as
+  // the program's raw mode has it.
   CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds = true);
 
   // Forget what the terminal shows (at the start, after a resize): the next
@@ -138,6 +139,7 @@ class CellPainter {
   std::vector<Text> returnText_;  // CR, then forward to each column
   std::vector<Text> lineText_;    // 0 ... kMostLineFeeds line feeds
   static constexpr int kMostLineFeeds = 3;
+  static constexpr std::size_t kNever = 1000;  // a length no move is chosen at
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
   std::vector<std::uint32_t> groupOfChange_;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/color_table.h"
@@ -148,6 +149,53 @@ INSTANTIATE_TEST_SUITE_P(Patterns, Changes,
                                           testing::Values(ColourMode::TrueColour, ColourMode::Palette256),
                                           testing::Bool()),
                          ChangeName);
+
+// The bytes that move the cursor from one changed cell to the next of the
+// same pen: the shortest of those the painter knows.
+TEST(CursorMoves, BetweenTwoCellsOfOnePenAreTheShortest) {
+  const struct {
+    const char* name;
+    int fromColumn, fromRow, toColumn, toRow;
+    bool lineFeeds;
+    const char* move;
+  } cases[] = {
+      {"the next cell", 4, 2, 5, 2, true, ""},
+      {"one cell on", 4, 2, 6, 2, true, "\x1b[C"},
+      {"along the row", 4, 2, 20, 2, true, "\x1b[15C"},
+      {"the same column a row down", 4, 2, 4, 3, true, "\n\b"},
+      {"three back a row down", 10, 2, 8, 3, true, "\n\b\b\b"},
+      {"four back a row down", 10, 2, 7, 3, true, "\n\x1b[4D"},
+      {"forward two rows down", 3, 2, 9, 4, true, "\n\n\x1b[5C"},
+      {"near the first column two rows down", 25, 2, 1, 4, true, "\n\n\r\x1b[C"},
+      {"the first column three rows down", 12, 2, 0, 5, true, "\n\n\n\r"},
+      {"four rows down", 4, 2, 4, 6, true, "\x1b[7;5H"},
+      {"from the last column", 29, 2, 0, 3, true, "\x1b[4H"},
+      {"a row down, without line feeds", 4, 2, 4, 3, false, "\x1b[4;5H"},
+      {"back, without line feeds", 10, 2, 8, 3, false, "\x1b[4;9H"},
+      {"along the row, without line feeds", 4, 2, 6, 2, false, "\x1b[C"},
+  };
+  for (const auto& c : cases) {
+    CellPainter painter(ColourMode::TrueColour, 30, 10, false, c.lineFeeds);
+    Frame frame{30, 20, std::vector<std::uint32_t>(600, 0x203040)};
+    std::string out;
+    painter.Paint(frame.View(), 0, "", out);
+    for (const auto& [x, y] : {std::pair{c.fromColumn, c.fromRow}, std::pair{c.toColumn, c.toRow}}) {
+      frame.pixels[static_cast<std::size_t>(2 * y * 30 + x)] = 0x102030;
+      frame.pixels[static_cast<std::size_t>((2 * y + 1) * 30 + x)] = 0x605040;
+    }
+    out.clear();
+    painter.Paint(frame.View(), 0, "", out);
+    // Between the two glyphs.
+    const std::size_t first = out.find("\xE2\x96");
+    const std::size_t second = out.find("\xE2\x96", first + 3);
+    ASSERT_NE(second, std::string::npos) << c.name;
+    EXPECT_EQ(out.substr(first + 3, second - first - 3), c.move) << c.name;
+    Emulator emulator(30, 10);
+    emulator.Feed(PlainRepaint(Frame{30, 20, std::vector<std::uint32_t>(600, 0x203040)}, 30, 10, 0, ColourMode::TrueColour));
+    emulator.Feed(out);
+    EXPECT_TRUE(ShowsFrame(emulator, frame, 30, 10, 0, ColourMode::TrueColour)) << c.name;
+  }
+}
 
 // The cursor moves a paint of the fire sends, by kind.
 struct Moves {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -93,6 +94,8 @@ const Pattern kPatterns[] = {
      }},
 };
 
+void PrintTo(const Pattern& pattern, std::ostream* os) { *os << pattern.name; }
+
 struct Geometry {
   const char* name;
   int columns, rows;
@@ -105,6 +108,8 @@ const Geometry kGeometries[] = {
     {"FillingSmallerOdd", 23, 9, false, 17, 13},
     {"LargerThanTheTerminal", 16, 7, true, 25, 20},
 };
+
+void PrintTo(const Geometry& geometry, std::ostream* os) { *os << geometry.name; }
 
 using ChangeParam = std::tuple<Pattern, Geometry, ColourMode, bool>;
 

@@ -202,6 +202,36 @@ TEST(CursorMoves, BetweenTwoCellsOfOnePenAreTheShortest) {
   }
 }
 
+TEST(CursorMoves, CellsOfOnePairEitherWayUpArePaintedInOnePass) {
+  // Two colours, either way up in each cell, all over: one pen and one pass
+  // in screen order, a position at the start of each row and no other move.
+  std::mt19937 random(31);
+  Frame frame{60, 40, std::vector<std::uint32_t>(2400)};
+  for (int y = 0; y < 40; y += 2) {
+    for (int x = 0; x < 60; ++x) {
+      const bool up = random() % 2 == 0;
+      frame.pixels[static_cast<std::size_t>(y * 60 + x)] = up ? 0xFF8000 : 0x2040FF;
+      frame.pixels[static_cast<std::size_t>((y + 1) * 60 + x)] = up ? 0x2040FF : 0xFF8000;
+    }
+  }
+  CellPainter painter(ColourMode::TrueColour, 60, 20, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  std::size_t positions = 0, others = 0;
+  for (std::size_t at = 0; at < out.size(); ++at) {
+    if (out[at] == '\n' || out[at] == '\r' || out[at] == '\b') ++others;
+    if (out[at] != '\x1b') continue;
+    const std::size_t end = out.find_first_not_of("0123456789;?", at + 2);
+    positions += out[end] == 'H' ? 1u : 0u;
+    others += out[end] == 'C' || out[end] == 'D' ? 1u : 0u;
+  }
+  EXPECT_LE(positions, 21u);
+  EXPECT_EQ(others, 0u);
+  Emulator emulator(60, 20);
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 60, 20, 0, ColourMode::TrueColour));
+}
+
 // The cursor moves a paint of the fire sends, by kind.
 struct Moves {
   bool lineFeed = false, carriageReturn = false, backspace = false, back = false, forward = false, position = false;

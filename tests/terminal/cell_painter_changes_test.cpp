@@ -174,6 +174,7 @@ TEST(CursorMoves, BetweenTwoCellsOfOnePenAreTheShortest) {
       {"near the first column two rows down", 25, 2, 1, 4, true, "\n\n\r\x1b[C"},
       {"the first column three rows down", 12, 2, 0, 5, true, "\n\n\n\r"},
       {"four rows down", 4, 2, 4, 6, true, "\x1b[7;5H"},
+      {"three rows down and far along", 4, 2, 20, 5, true, "\x1b[6;21H"},
       {"from the last column", 29, 2, 0, 3, true, "\x1b[4H"},
       {"a row down, without line feeds", 4, 2, 4, 3, false, "\x1b[4;5H"},
       {"back, without line feeds", 10, 2, 8, 3, false, "\x1b[4;9H"},
@@ -230,6 +231,23 @@ TEST(CursorMoves, CellsOfOnePairEitherWayUpArePaintedInOnePass) {
   Emulator emulator(60, 20);
   emulator.Feed(out);
   EXPECT_TRUE(ShowsFrame(emulator, frame, 60, 20, 0, ColourMode::TrueColour));
+}
+
+TEST(Colours, PairsThatShareAColourFollowEachOtherSoThePenKeepsIt) {
+  // Across the row: (a, b), (c, d), (a, e), (c, f), (a, g), each top over
+  // bottom. Painted a's pairs first and then c's, every colour is sent once.
+  const std::uint32_t a = 0x100000, b = 0x200000, e = 0x300000, g = 0x400000, c = 0x500000, d = 0x600000,
+                      f = 0x700000;
+  const Frame frame{5, 2, {a, c, a, c, a, b, d, e, f, g}};
+  CellPainter painter(ColourMode::TrueColour, 5, 1, false);
+  std::string out;
+  painter.Paint(frame.View(), 0, "", out);
+  std::size_t colours = 0;
+  for (std::size_t at = out.find("8;2;"); at != std::string::npos; at = out.find("8;2;", at + 1)) ++colours;
+  EXPECT_EQ(colours, 7u) << out;
+  Emulator emulator(5, 1);
+  emulator.Feed(out);
+  EXPECT_TRUE(ShowsFrame(emulator, frame, 5, 1, 0, ColourMode::TrueColour));
 }
 
 // The cursor moves a paint of the fire sends, by kind.

@@ -127,9 +127,11 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
   }
   for (int column = 0; column < columns_; ++column) {
     const Text& forward = acrossText_[static_cast<std::size_t>(columns_ + column)];
-    returnText_.push_back(MakeText<Text>("\r" + std::string(forward.bytes, forward.length)));
-    // Without control characters, never the shorter.
-    if (!lineFeeds_) returnText_.back().length = kNever;
+    const std::string text = "\r" + std::string(forward.bytes, forward.length);
+    returnText_.push_back(MakeText<Text>(text));
+    // Without control characters, or past the 9,999th column (where the
+    // text does not fit), never the shorter.
+    if (!lineFeeds_ || text.size() > sizeof returnText_.back().bytes) returnText_.back().length = kNever;
   }
   for (int down = 0; down <= kMostLineFeeds; ++down) lineText_.push_back(MakeText<Text>(std::string(static_cast<std::size_t>(down), '\n')));
 }

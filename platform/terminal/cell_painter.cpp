@@ -80,6 +80,23 @@ std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_
   return {c, length};
 }
 
+// Sorts by key, least significant byte first (a byte all keys share is
+// passed over): no comparisons, so no branches that depend on the keys.
+void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
+               std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch) {
+  if (items.empty()) return;
+  scratch.resize(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::uint32_t, 256> counts{};
+    for (const auto& item : items) ++counts[item.first >> shift & 0xFF];
+    if (counts[items.front().first >> shift & 0xFF] == items.size()) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : counts) start += std::exchange(count, start);
+    for (const auto& item : items) scratch[counts[item.first >> shift & 0xFF]++] = item;
+    items.swap(scratch);
+  }
+}
+
 }  // namespace
 
 ColourMode ColourModeFor(const char* colorterm) {
@@ -108,7 +125,6 @@ CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kUnknownCell),
       cache_(mode == ColourMode::Palette256 ? kCacheSize : 0),
       changes_(cells_.size()),
-      groupOfChange_(cells_.size()),
       sorted_(cells_.size()),
       slots_(std::size_t{1} << kFirstSlotBits) {
   const auto number = [](int n) { return std::to_string(n); };
@@ -203,7 +219,7 @@ std::size_t CellPainter::FindChanges(const Picture& picture, std::uint32_t backg
     // Every cell is written as a change and kept only if it differs, with
     // no branch on the comparison.
     const auto look = [&](int column, std::uint64_t want) {
-      changes[count] = Change{want, column, row};
+      changes[count] = Change{want, static_cast<std::uint32_t>(row) << 16 | static_cast<std::uint32_t>(column), 0};
       count += want != shown[column] ? 1 : 0;
       shown[column] = want;
     };
@@ -262,13 +278,16 @@ void CellPainter::GroupChanges(std::size_t count) {
   groups_.clear();
   // The table and the groups as locals (the counts written could alias
   // them), taken again when a new group has grown them.
-  const Change* const changes = changes_.data();
-  std::uint32_t* const groupOfChange = groupOfChange_.data();
+  Change* const changes = changes_.data();
   const std::uint32_t stamp = stamp_;
   const Slot* slots = slots_.data();
   std::size_t mask = slots_.size() - 1;
   int shift = slotShift_;
   Group* groups = groups_.data();
+  // The table is read at random: asked for in order first, it comes into
+  // the cache at the memory's pace instead of a miss at a time.
+  for (std::size_t at = 0; at < slots_.size(); at += 64 / sizeof(Slot)) __builtin_prefetch(slots + at);
+  for (std::size_t g = 0; g < groups_.capacity(); g += 64 / sizeof(Group)) __builtin_prefetch(groups + g);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t want = changes[i].want;
     const std::uint32_t low = std::min(Upper(want), Lower(want));
@@ -283,7 +302,7 @@ void CellPainter::GroupChanges(std::size_t count) {
       shift = slotShift_;
       groups = groups_.data();
     }
-    groupOfChange[i] = group;
+    changes[i].group = group;
     ++groups[group].cells;
   }
   // Pairs in order of their colours, so that the pen often keeps one; the
@@ -294,7 +313,7 @@ void CellPainter::GroupChanges(std::size_t count) {
     const std::uint64_t single = Upper(pair) == Lower(pair) ? std::uint64_t{1} << 63 : 0;
     order_.emplace_back(single | pair, static_cast<std::uint32_t>(g));
   }
-  std::sort(order_.begin(), order_.end());
+  SortByKey(order_, orderScratch_);
   const auto singleOf = [&](std::uint32_t colour) -> Group* {
     const Slot& slot = slots_[SlotOf(CellOf(colour, colour))];
     return slot.stamp == stamp_ ? &groups_[slot.group] : nullptr;
@@ -331,14 +350,16 @@ void CellPainter::GroupChanges(std::size_t count) {
   // colour all through, and whether its upper colour is the pair's lower.
   std::uint32_t* const spans = spans_.data();
   std::uint64_t* const sorted = sorted_.data();
+  // Written in order first, so that the cells' scattered writes find it
+  // in the cache.
+  std::fill_n(sorted, count, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t by = groups[groupOfChange[i]].drawnBy;
     const Change change = changes[i];
+    const std::uint32_t by = groups[change.group].drawnBy;
     const std::uint32_t upper = Upper(change.want);
     const std::uint64_t single = upper == Lower(change.want) ? 1 : 0;
     const std::uint64_t low = upper == Upper(groups[by].pair) ? 1 : 0;
-    sorted[spans[by]++] = static_cast<std::uint64_t>(change.row) << 16 | static_cast<std::uint64_t>(change.column) |
-                          low << 32 | single << 33;
+    sorted[spans[by]++] = change.place | low << 32 | single << 33;
   }
   // spans_[g] is now where group g ends.
 }

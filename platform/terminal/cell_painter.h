@@ -73,15 +73,15 @@ class CellPainter {
   // Columns and rows beyond this (a terminal's most) are left out.
   static constexpr int kMostCells = 65535;
 
-  struct Change {
-    std::uint64_t want;
-    std::int32_t column;
-    std::int32_t row;
-  };
   struct Group {
     std::uint64_t pair;  // the lower colour in the high half
     std::uint32_t cells;
     std::uint32_t drawnBy;  // the group whose pen draws these cells
+  };
+  struct Change {
+    std::uint64_t want;
+    std::uint32_t place;  // the row in the high half, the column in the low
+    std::uint32_t group;
   };
   struct Slot {
     std::uint64_t pair = 0;
@@ -95,8 +95,8 @@ class CellPainter {
   };
 
   std::uint32_t TerminalColour(std::uint32_t pixel);
-  // The changed cells, in screen order, into changes_; what the terminal
-  // shows is then the picture. Returns how many there are.
+  // The changed cells, in screen order, into changes_; cells_ then holds
+  // the picture. Returns how many there are.
   template <ColourMode kMode>
   std::size_t FindChanges(const Picture& picture, std::uint32_t background);
   // The changes sorted by the pen that draws them: groupOrder_ and spans_.
@@ -142,10 +142,10 @@ class CellPainter {
   static constexpr std::size_t kNever = 1000;  // a length no move is chosen at
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
-  std::vector<std::uint32_t> groupOfChange_;
   std::vector<std::uint64_t> sorted_;  // places and kinds, by the pen that draws them
   std::vector<Group> groups_;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> orderScratch_;
   std::vector<std::uint32_t> groupOrder_;
   std::vector<std::uint32_t> spans_;  // where each group's cells start in sorted_
   std::vector<Slot> slots_;

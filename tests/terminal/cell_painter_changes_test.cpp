@@ -235,9 +235,10 @@ TEST(CursorMoves, CellsOfOnePairEitherWayUpArePaintedInOnePass) {
 
 TEST(Colours, PairsThatShareAColourFollowEachOtherSoThePenKeepsIt) {
   // Across the row: (a, b), (c, d), (a, e), (c, f), (a, g), each top over
-  // bottom. Painted a's pairs first and then c's, every colour is sent once.
-  const std::uint32_t a = 0x100000, b = 0x200000, e = 0x300000, g = 0x400000, c = 0x500000, d = 0x600000,
-                      f = 0x700000;
+  // bottom, in the order of their lower colours too. Painted a's pairs
+  // first and then c's, every colour is sent once.
+  const std::uint32_t a = 0x100000, c = 0x150000, b = 0x200000, d = 0x300000, e = 0x600000, f = 0x700000,
+                      g = 0x800000;
   const Frame frame{5, 2, {a, c, a, c, a, b, d, e, f, g}};
   CellPainter painter(ColourMode::TrueColour, 5, 1, false);
   std::string out;

@@ -8,6 +8,12 @@
 // cursor moves only where a cell is skipped; one paint is framed by
 // synchronized-output mode 2026, so a terminal that knows it shows the whole
 // paint at once.
+//
+// A paint is two passes over the cells with no branch on what a cell holds:
+// the first compares each cell with what the terminal shows and lists the
+// changed ones; the second groups them by their two colours (a pen), then
+// writes each pen once and its cells in screen order, each a cursor move and
+// a glyph copied from tables made once for the terminal's size.
 
 #include <cstddef>
 #include <cstdint>

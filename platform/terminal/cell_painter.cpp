@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/terminal/palette.h"
+#include "platform/terminal/utf8_text.h"
 
 namespace platform::terminal {
 
@@ -62,24 +63,6 @@ std::uint32_t Upper(std::uint64_t cell) { return static_cast<std::uint32_t>(cell
 std::uint32_t Lower(std::uint64_t cell) { return static_cast<std::uint32_t>(cell); }
 std::uint64_t CellOf(std::uint32_t upper, std::uint32_t lower) { return std::uint64_t{upper} << 32 | lower; }
 
-bool IsWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-         (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-// The next character of UTF-8 text at `at`: its code point and length.
-// A byte that starts no valid sequence counts as one character.
-std::pair<char32_t, std::size_t> NextCharacter(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (at + length > text.size()) length = 1;
-  char32_t c = length == 1 ? char32_t{lead} : static_cast<char32_t>(lead & (0x7F >> length));
-  for (std::size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  return {c, length};
-}
-
 // Sorts by key, least significant byte first (a byte all keys share is
 // passed over): no comparisons, so no branches that depend on the keys.
 void SortByKey(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
@@ -104,16 +87,6 @@ ColourMode ColourModeFor(const char* colorterm) {
     return ColourMode::TrueColour;
   }
   return ColourMode::Palette256;
-}
-
-int DisplayColumns(std::string_view utf8) {
-  int columns = 0;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const auto [c, length] = NextCharacter(utf8, at);
-    columns += IsWide(c) ? 2 : 1;
-    at += length;
-  }
-  return columns;
 }
 
 CellPainter::CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds)

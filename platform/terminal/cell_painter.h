@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal/utf8_text.h"
+
 namespace platform::terminal {
 
 enum class ColourMode {
@@ -160,9 +162,5 @@ class CellPainter {
   std::uint32_t stamp_ = 0;
   std::vector<char> buffer_;
 };
-
-// The columns a UTF-8 text takes in a terminal: two for East Asian wide
-// characters, one for the rest.
-int DisplayColumns(std::string_view utf8);
 
 }  // namespace platform::terminal

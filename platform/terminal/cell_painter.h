@@ -8,12 +8,21 @@
 // cursor moves only where a cell is skipped; one paint is framed by
 // synchronized-output mode 2026, so a terminal that knows it shows the whole
 // paint at once.
+//
+// A paint is two passes over the cells with no branch on what a cell holds:
+// the first compares each cell with what the terminal shows and lists the
+// changed ones; the second groups them by their two colours (a pen), then
+// writes each pen once and its cells in screen order, each a cursor move and
+// a glyph copied from tables made once for the terminal's size.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/terminal/utf8_text.h"
 
 namespace platform::terminal {
 
@@ -38,8 +47,11 @@ class CellPainter {
  public:
   // A terminal of `columns` x `rows` cells; with `captionBar` its top row
   // shows the caption as a window's title bar and the picture starts on
-  // the row below.
-  CellPainter(ColourMode mode, int columns, int rows, bool captionBar);
+  // the row below. With `lineFeeds` the cursor is also moved down by LF,
+  // to the first column by CR and back by BS where that is shorter: only
+  // for a terminal whose output is not processed (no ONLCR or OCRNL), as
+  // the program's raw mode has it.
+  CellPainter(ColourMode mode, int columns, int rows, bool captionBar, bool lineFeeds = true);
 
   // Forget what the terminal shows (at the start, after a resize): the next
   // Paint clears the screen and writes every cell.
@@ -60,73 +72,95 @@ class CellPainter {
   int PictureRow() const { return captionBar_ ? 1 : 0; }
 
  private:
-  struct Cell {
-    std::int64_t top = kUnknown;
-    std::int64_t bottom = kUnknown;
-  };
-  static constexpr std::int64_t kUnknown = -1;
-  static constexpr std::int64_t kDefault = -2;
+  // Colours as the terminal has them: 0x00RRGGBB or a palette index; a
+  // cell is its upper colour in the high half and its lower one in the
+  // low half. These two are no colour of either kind.
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kDefault = 0xFFFFFFFEu;
+  static constexpr std::uint64_t kUnknownCell = ~std::uint64_t{0};
+  // Columns and rows beyond this (a terminal's most) are left out.
+  static constexpr int kMostCells = 65535;
 
-  struct Change {
-    int column;
-    int row;
-    Cell want;
-    int next;  // the next change of its group, or -1
-  };
   struct Group {
-    std::int64_t a;  // the lower colour
-    std::int64_t b;
-    int first;
-    int last;
-    bool done;
+    std::uint64_t pair;  // the lower colour in the high half
+    std::uint32_t cells;
+    std::uint32_t drawnBy;  // the group whose pen draws these cells
+  };
+  struct Change {
+    std::uint64_t want;
+    std::uint32_t place;  // the row in the high half, the column in the low
+    std::uint32_t group;
   };
   struct Slot {
-    std::uint64_t key = 0;
-    std::uint64_t stamp = 0;
-    int group = 0;
+    std::uint64_t pair = 0;
+    std::uint32_t stamp = 0;
+    std::uint32_t group = 0;
+  };
+  // Escape text of at most 8 bytes, copied whole and advanced by `length`.
+  struct Text {
+    char bytes[8];
+    std::size_t length;
   };
 
-  std::int64_t TerminalColour(std::uint32_t pixel);
-  void SetPen(std::int64_t fg, std::int64_t bg, std::string& out);
-  // The table's slot of a pair's key: its own, or the free one it would take.
-  Slot& SlotFor(std::uint64_t key);
-  int GroupOf(std::int64_t a, std::int64_t b);
-  void PaintChanges(std::string& out);
+  std::uint32_t TerminalColour(std::uint32_t pixel);
+  // The changed cells, in screen order, into changes_; cells_ then holds
+  // the picture. Returns how many there are.
+  template <ColourMode kMode>
+  std::size_t FindChanges(const Picture& picture, std::uint32_t background);
+  // The changes sorted by the pen that draws them: groupOrder_ and spans_.
+  void GroupChanges(std::size_t count);
+  // The table's slot of a pair: its own, or the free one it would take.
+  std::size_t SlotOf(std::uint64_t pair) const;
+  // Enters a pair first seen at the free slot `at`; returns its group.
+  std::uint32_t NewGroup(std::uint64_t pair, std::size_t at);
+  char* WritePen(std::uint32_t fg, std::uint32_t bg, char* at);
+  char* WriteColour(bool foreground, std::uint32_t colour, char* at) const;
+  void PaintChanges(std::size_t count, std::string& out);
   void PaintCaption(std::string_view caption, std::string& out);
-  void PaintCell(int column, int row, Cell want, std::string& out);
-  void MoveTo(int column, int row, std::string& out);
-  void AppendColour(bool foreground, std::int64_t colour, std::string& out) const;
 
   ColourMode mode_;
   int columns_;
   int rows_;
   bool captionBar_;
-  std::vector<Cell> cells_;
+  bool lineFeeds_;
+  std::vector<std::uint64_t> cells_;
   bool cleared_ = false;
   bool captionKnown_ = false;
   std::string caption_;
-  // The pen and the cursor as the terminal has them (kUnknown: not known;
-  // a column of -1: not known).
-  std::int64_t fg_ = kUnknown;
-  std::int64_t bg_ = kUnknown;
+  // The pen and the cursor as the terminal has them (a row of -1: the
+  // cursor's place is not known).
+  std::uint32_t fg_ = kUnknown;
+  std::uint32_t bg_ = kUnknown;
   int cursorColumn_ = -1;
   int cursorRow_ = -1;
   // Palette lookups of recent colours (Palette256), by a hash of the colour.
   struct CacheEntry {
     std::uint32_t colour = 0xFFFFFFFFu;
-    std::int64_t index = 0;
+    std::uint32_t index = 0;
   };
   std::vector<CacheEntry> cache_;
+  // Cursor moves, made once for the terminal's size: a row's and a
+  // column's half of a full position, and the parts of relative moves.
+  std::vector<Text> rowText_;
+  std::vector<Text> columnText_;
+  std::vector<Text> acrossText_;  // by -columns ... columns cells along the row
+  std::vector<Text> returnText_;  // CR, then forward to each column
+  std::vector<Text> lineText_;    // 0 ... kMostLineFeeds line feeds
+  static constexpr int kMostLineFeeds = 3;
+  static constexpr std::size_t kNever = 1000;  // a length no move is chosen at
   // One paint's changed cells and their groups, kept to spare allocations.
   std::vector<Change> changes_;
+  std::vector<std::uint64_t> sorted_;  // places and kinds, by the pen that draws them
   std::vector<Group> groups_;
-  std::vector<int> order_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> orderScratch_;
+  std::vector<std::uint32_t> groupOrder_;
+  std::vector<std::uint32_t> spans_;  // where each group's cells start in sorted_
   std::vector<Slot> slots_;
-  std::uint64_t stamp_ = 0;
+  static constexpr int kFirstSlotBits = 10;
+  int slotShift_ = 64 - kFirstSlotBits;
+  std::uint32_t stamp_ = 0;
+  std::vector<char> buffer_;
 };
-
-// The columns a UTF-8 text takes in a terminal: two for East Asian wide
-// characters, one for the rest.
-int DisplayColumns(std::string_view utf8);
 
 }  // namespace platform::terminal

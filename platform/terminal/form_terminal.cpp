@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/click_rule.h"
@@ -115,7 +116,7 @@ bool Session::FitTerminal() {
   device_.Size(columns, rows);
   columns_ = columns;
   rows_ = rows;
-  painter_ = std::make_unique<CellPainter>(mode_, columns_, rows_, !FillsTerminal());
+  painter_ = std::make_unique<CellPainter>(mode_, columns_, rows_, !FillsTerminal(), device_.OutputUnprocessed());
   const int width = columns_;
   const int height = FillsTerminal() ? 2 * rows_ : 2 * (rows_ - 1);
   if (!pixels_.empty() && (!FillsTerminal() || (width == b_.clientWidth && height == b_.clientHeight))) {
@@ -146,7 +147,7 @@ void Session::Paint() {
   }
   painter_->Paint(picture, b_.dc.background, caption_, frame_, title);
   if (!frame_.empty()) {
-    device_.Queue(frame_);
+    device_.Queue(std::move(frame_));
     Send();
   }
 }
@@ -220,8 +221,10 @@ int Session::Run() {
   b_.dc.background = software::OleColourToPixel(b_.form.Properties().backColor);
   b_.dc.presentHook = MarkDirty;
   b_.dc.owner = this;
-  FitTerminal();
+  // Entered first: the painter moves the cursor by line feeds only on
+  // a terminal in raw mode.
   device_.Enter();
+  FitTerminal();
   b_.loaded = true;
   b_.form.Form_Load();
   if (b_.loaded) {

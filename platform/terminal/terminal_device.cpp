@@ -59,6 +59,10 @@ void TerminalDevice::Enter() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     rawSet_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+    // tcsetattr succeeds when any of the changes is made: read back
+    // whether output is sent unprocessed.
+    termios now{};
+    outputUnprocessed_ = rawSet_ && tcgetattr(fd_, &now) == 0 && (now.c_oflag & OPOST) == 0;
   }
   Queue(kEnter);
   entered_ = true;
@@ -80,6 +84,7 @@ void TerminalDevice::Leave(std::chrono::milliseconds patience) {
   if (rawSet_) {
     tcsetattr(fd_, TCSANOW, &saved_);
     rawSet_ = false;
+    outputUnprocessed_ = false;
   }
 }
 
@@ -93,11 +98,25 @@ bool TerminalDevice::Size(int& columns, int& rows) const {
   return true;
 }
 
+void TerminalDevice::Queue(std::string&& bytes) {
+  if (HasQueued()) {
+    queued_.append(bytes);
+  } else {
+    queued_.swap(bytes);
+    sent_ = 0;
+  }
+  bytes.clear();
+}
+
 bool TerminalDevice::Send(std::string& problem) {
   while (sent_ < queued_.size()) {
     const ssize_t wrote = write(fd_, queued_.data() + sent_, queued_.size() - sent_);
     if (wrote > 0) {
       sent_ += static_cast<std::size_t>(wrote);
+      // The terminal took less than it was given: it has no room for
+      // more until its reader catches up, so asking again now would only
+      // be told to wait.
+      if (sent_ < queued_.size()) return true;
       continue;
     }
     if (wrote < 0 && errno == EINTR) {

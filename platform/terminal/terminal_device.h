@@ -33,11 +33,17 @@ class TerminalDevice {
   void Leave(std::chrono::milliseconds patience);
 
   int Fd() const { return fd_; }
+  // Whether the terminal gets the bytes as they are sent (after Enter):
+  // then a line feed only moves the cursor down.
+  bool OutputUnprocessed() const { return outputUnprocessed_; }
   // The size in cells; false when the terminal does not say.
   bool Size(int& columns, int& rows) const;
 
   // Queues `bytes` to send after what is queued already.
   void Queue(std::string_view bytes) { queued_.append(bytes); }
+  // The same, taking the string's storage when nothing is queued (a
+  // frame is not copied); `bytes` is left empty.
+  void Queue(std::string&& bytes);
   bool HasQueued() const { return sent_ < queued_.size(); }
   std::size_t QueuedBytes() const { return queued_.size() - sent_; }
   // Sends what the terminal takes now without waiting. False when the
@@ -51,6 +57,7 @@ class TerminalDevice {
   int fd_ = -1;
   bool entered_ = false;
   bool rawSet_ = false;
+  bool outputUnprocessed_ = false;
   termios saved_{};
   std::string queued_;
   std::size_t sent_ = 0;

@@ -312,7 +312,7 @@ int Session::Run() {
     request.fixedHeight = geometry.pointsHigh;
   }
   toplevel_ = std::make_unique<Toplevel>(*display_, request);
-  input_ = std::make_unique<SeatInput>(display_->seat(), toplevel_->surface(), properties.pointerHidden);
+  input_ = std::make_unique<SeatInput>(*display_, toplevel_->surface(), properties.pointerHidden);
   bool lost = !toplevel_->WaitForConfigure();
   if (!lost) {
     if (!fixed) {

@@ -6,25 +6,29 @@
 
 #include <utility>
 
+#include "platform/wayland/wayland_display.h"
+
 namespace platform::wayland {
 
-SeatInput::SeatInput(wl_seat* seat, wl_surface* surface, bool hidePointer)
-    : seat_(seat), surface_(surface), hidePointer_(hidePointer) {
+SeatInput::SeatInput(WaylandDisplay& display, wl_surface* surface, bool hidePointer)
+    : display_(display), seat_(display.seat()), surface_(surface), hidePointer_(hidePointer) {
   if (seat_ != nullptr) {
-    static const wl_seat_listener kSeat{Capabilities, [](void*, wl_seat*, const char*) {}};
-    wl_seat_add_listener(seat_, &kSeat, this);
+    Capabilities(display.SeatCapabilities());
+    display.OnSeatCapabilities([this](std::uint32_t capabilities) { Capabilities(capabilities); });
   }
 }
 
 SeatInput::~SeatInput() {
+  display_.OnSeatCapabilities(nullptr);
   if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
   if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
 }
 
 std::vector<InputEvent> SeatInput::Take() { return std::exchange(events_, {}); }
 
-void SeatInput::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
-  auto& self = *static_cast<SeatInput*>(data);
+void SeatInput::Capabilities(std::uint32_t capabilities) {
+  SeatInput& self = *this;
+  wl_seat* const seat = seat_;
   const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (pointer && self.pointer_ == nullptr) {
     self.pointer_ = wl_seat_get_pointer(seat);

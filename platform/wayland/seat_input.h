@@ -17,6 +17,8 @@ struct wl_surface;
 
 namespace platform::wayland {
 
+class WaylandDisplay;
+
 struct InputEvent {
   enum class Kind {
     PointerEntered,  // the pointer came over the window, at x, y
@@ -39,9 +41,9 @@ struct InputEvent {
 
 class SeatInput {
  public:
-  // Input on `surface` from `seat` (which may be null: no input).
+  // Input on `surface` from the display's seat (none where it has none).
   // `hidePointer`: no pointer image over the window.
-  SeatInput(wl_seat* seat, wl_surface* surface, bool hidePointer);
+  SeatInput(WaylandDisplay& display, wl_surface* surface, bool hidePointer);
   ~SeatInput();
   SeatInput(const SeatInput&) = delete;
   SeatInput& operator=(const SeatInput&) = delete;
@@ -51,7 +53,7 @@ class SeatInput {
   bool Pending() const { return !events_.empty(); }
 
  private:
-  static void Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
+  void Capabilities(std::uint32_t capabilities);
   static void Enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, std::int32_t x,
                     std::int32_t y);
   static void Leave(void* data, wl_pointer*, std::uint32_t, wl_surface* surface);
@@ -65,6 +67,7 @@ class SeatInput {
   static void Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                         std::uint32_t locked, std::uint32_t group);
 
+  WaylandDisplay& display_;
   wl_seat* seat_;
   wl_surface* surface_;
   bool hidePointer_;

@@ -65,6 +65,8 @@ void WaylandDisplay::Global(void* data, wl_registry* registry, std::uint32_t nam
     // Version 5: pointer frames; the keyboard's repeat information (4) is
     // not used.
     self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, 5);
+    static const wl_seat_listener kSeat{Capabilities, [](void*, wl_seat*, const char*) { Ignore(); }};
+    wl_seat_add_listener(self.seat_, &kSeat, &self);
   } else if (is(wl_output_interface) && self.output_ == nullptr) {
     self.output_ = Bind<wl_output>(registry, name, wl_output_interface, version, 2);
     static const wl_output_listener kOutput{
@@ -81,6 +83,12 @@ void WaylandDisplay::Global(void* data, wl_registry* registry, std::uint32_t nam
     self.decorations_ =
         Bind<zxdg_decoration_manager_v1>(registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   }
+}
+
+void WaylandDisplay::Capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+  auto& self = *static_cast<WaylandDisplay*>(data);
+  self.seatCapabilities_ = capabilities;
+  if (self.seatListener_) self.seatListener_(capabilities);
 }
 
 void WaylandDisplay::Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }

@@ -7,6 +7,7 @@
 // Backend-internal.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,11 +62,17 @@ class WaylandDisplay {
   wp_viewporter* viewporter() const { return viewporter_; }
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
 
+  // The seat's capabilities (WL_SEAT_CAPABILITY_*) as last announced, and
+  // whom to tell of each new announcement.
+  std::uint32_t SeatCapabilities() const { return seatCapabilities_; }
+  void OnSeatCapabilities(std::function<void(std::uint32_t)> listener) { seatListener_ = std::move(listener); }
+
  private:
   explicit WaylandDisplay(wl_display* display) : display_(display) {}
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
   static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+  static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities);
   static void Ping(void*, xdg_wm_base* base, std::uint32_t serial);
   static void OutputScale(void* data, wl_output*, std::int32_t factor);
   static void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
@@ -78,7 +85,8 @@ class WaylandDisplay {
   wl_shm* shm_ = nullptr;
   xdg_wm_base* wmBase_ = nullptr;
   wl_seat* seat_ = nullptr;
-  std::uint32_t seatVersion_ = 0;
+  std::uint32_t seatCapabilities_ = 0;
+  std::function<void(std::uint32_t)> seatListener_;
   wl_output* output_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;

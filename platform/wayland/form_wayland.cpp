@@ -55,7 +55,7 @@ bool IsWhole(double scale) { return scale == std::floor(scale); }
 // integer scale k the window is the client area's pixels over k, rounded
 // up, in points, and its buffer k pixels a point; at a fractional one the
 // window is the twips at 96 dpi in points, its buffer those points times the
-// scale, rounded, and the client area the twips at the buffer's pixels per
+// scale across, rounded, and the client area the twips at the buffer's pixels per
 // point, within the buffer.
 Geometry FixedGeometry(const WaylandDisplay& display, const FormProperties& properties) {
   Geometry g;
@@ -84,7 +84,9 @@ Geometry FixedGeometry(const WaylandDisplay& display, const FormProperties& prop
 }
 
 // A window of the size the compositor gives (full screen): all of its
-// pixels are the client area.
+// pixels are the client area. At a fractional scale the points are the
+// output's pixels over its points each way: sway rounds the output's size in
+// points on its own (683 x 513 points for 1024 x 768 pixels at 1.5).
 Geometry GivenGeometry(const WaylandDisplay& display, int pointsWide, int pointsHigh) {
   Geometry g;
   g.pointsWide = std::max(1, pointsWide > 0 ? pointsWide : display.OutputPointsWide());
@@ -96,7 +98,7 @@ Geometry GivenGeometry(const WaylandDisplay& display, int pointsWide, int points
     g.bufferHeight = g.pointsHigh * g.bufferScale;
   } else {
     g.bufferWidth = static_cast<int>(std::lround(g.pointsWide * scale));
-    g.bufferHeight = static_cast<int>(std::lround(g.pointsHigh * scale));
+    g.bufferHeight = static_cast<int>(std::lround(g.pointsHigh * display.ScaleDown()));
     g.viewport = true;
   }
   g.clientWidth = g.bufferWidth;

@@ -117,6 +117,14 @@ double WaylandDisplay::Scale() const {
   return outputScale_;
 }
 
+double WaylandDisplay::ScaleDown() const {
+  const double across = Scale();
+  if (across == outputScale_ || logicalHeight_ <= 0 || modeHeight_ <= 0) {
+    return across;
+  }
+  return static_cast<double>(modeHeight_) / logicalHeight_;
+}
+
 std::string WaylandDisplay::Missing() const {
   if (compositor_ == nullptr) return "the compositor offers no wl_compositor";
   if (shm_ == nullptr) return "the compositor offers no shared memory (wl_shm)";

@@ -43,6 +43,9 @@ class WaylandDisplay {
   // the output's pixels over its points across.
   int IntegerScale() const { return outputScale_; }
   double Scale() const;
+  // A fractional scale down the output (its pixels over its points down),
+  // which sway's rounding of the points can make differ from Scale().
+  double ScaleDown() const;
   // The output's size in points (0 x 0 when unknown).
   int OutputPointsWide() const { return logicalWidth_ > 0 ? logicalWidth_ : modeWidth_ / outputScale_; }
   int OutputPointsHigh() const { return logicalHeight_ > 0 ? logicalHeight_ : modeHeight_ / outputScale_; }

@@ -300,6 +300,12 @@ bool SwaySession::DoubleClickAt(int x, int y) const {
                   std::to_string(layout.height), "click", "sleep", "60", "click"});
 }
 
+bool SwaySession::MoveTo(int x, int y) const {
+  const Rect layout = Layout();
+  return Pointer({"move", std::to_string(x), std::to_string(y), std::to_string(layout.width),
+                  std::to_string(layout.height)});
+}
+
 bool SwaySession::Key(const std::string& key) const {
   // wtype's virtual keyboard needs a moment before its keymap is in use:
   // keys sent at once can be lost.

@@ -11,7 +11,7 @@
 namespace platform::wayland {
 
 SeatInput::SeatInput(WaylandDisplay& display, wl_surface* surface, bool hidePointer)
-    : display_(display), seat_(display.seat()), surface_(surface), hidePointer_(hidePointer) {
+    : display_(display), seat_(display.seat()), surface_(surface), hidePointer_(hidePointer), image_(display) {
   if (seat_ != nullptr) {
     Capabilities(display.SeatCapabilities());
     display.OnSeatCapabilities([this](std::uint32_t capabilities) { Capabilities(capabilities); });
@@ -65,6 +65,8 @@ void SeatInput::Enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_
   }
   if (self.hidePointer_) {
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  } else {
+    self.image_.Show(pointer, serial);
   }
   self.over_ = true;
   self.x_ = wl_fixed_to_double(x);

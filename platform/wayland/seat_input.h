@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/wayland/key_map.h"
+#include "platform/wayland/pointer_image.h"
 
 struct wl_keyboard;
 struct wl_pointer;
@@ -74,6 +75,7 @@ class SeatInput {
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   KeyMap keyMap_;
+  PointerImage image_;
   bool over_ = false;      // the pointer is over the window
   bool leftHeld_ = false;  // the left button is down (pressed over the window)
   double x_ = 0;

@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include "platform/wayland/wayland_display.h"
+#include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -34,11 +35,15 @@ Toplevel::Toplevel(WaylandDisplay& display, const Request& request) : display_(d
     zxdg_toplevel_decoration_v1_set_mode(decoration_, request.framed ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
                                                                      : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
   }
+  if (display.idleInhibitor() != nullptr) {
+    idle_ = zwp_idle_inhibit_manager_v1_create_inhibitor(display.idleInhibitor(), surface_);
+  }
   // The first commit, with no buffer, asks for the first configure.
   wl_surface_commit(surface_);
 }
 
 Toplevel::~Toplevel() {
+  if (idle_ != nullptr) zwp_idle_inhibitor_v1_destroy(idle_);
   if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
   if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
   xdg_toplevel_destroy(toplevel_);

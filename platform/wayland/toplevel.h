@@ -2,7 +2,9 @@
 
 // A form's window on Wayland: a wl_surface in an xdg_toplevel with its
 // title, application id, decoration and size requests, and a viewport where
-// the output's scale is fractional. Backend-internal.
+// the output's scale is fractional. While it is shown the desktop does not
+// go idle (its screen saver does not start), as for a window of SDL's.
+// Backend-internal.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@ struct wp_viewport;
 struct xdg_surface;
 struct xdg_toplevel;
 struct wl_array;
+struct zwp_idle_inhibitor_v1;
 struct zxdg_toplevel_decoration_v1;
 
 namespace platform::wayland {
@@ -68,6 +71,7 @@ class Toplevel {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  zwp_idle_inhibitor_v1* idle_ = nullptr;
   bool configured_ = false;
   bool closeRequested_ = false;
   bool resized_ = false;

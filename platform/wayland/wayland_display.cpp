@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -82,6 +83,9 @@ void WaylandDisplay::Global(void* data, wl_registry* registry, std::uint32_t nam
   } else if (is(zxdg_decoration_manager_v1_interface) && self.decorations_ == nullptr) {
     self.decorations_ =
         Bind<zxdg_decoration_manager_v1>(registry, name, zxdg_decoration_manager_v1_interface, version, 1);
+  } else if (is(zwp_idle_inhibit_manager_v1_interface) && self.idleInhibitor_ == nullptr) {
+    self.idleInhibitor_ =
+        Bind<zwp_idle_inhibit_manager_v1>(registry, name, zwp_idle_inhibit_manager_v1_interface, version, 1);
   }
 }
 
@@ -142,6 +146,7 @@ std::string WaylandDisplay::Name() {
 WaylandDisplay::~WaylandDisplay() {
   if (xdgOutput_ != nullptr) zxdg_output_v1_destroy(xdgOutput_);
   if (outputManager_ != nullptr) zxdg_output_manager_v1_destroy(outputManager_);
+  if (idleInhibitor_ != nullptr) zwp_idle_inhibit_manager_v1_destroy(idleInhibitor_);
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (output_ != nullptr) wl_output_destroy(output_);

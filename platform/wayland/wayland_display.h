@@ -3,7 +3,8 @@
 // The connection to the compositor and the globals a form's window needs:
 // wl_compositor, wl_shm, xdg_wm_base (answering its pings), wl_seat, the
 // first wl_output with its scale and, through xdg-output, its size in
-// points, wp_viewporter and the decoration manager where offered.
+// points, wp_viewporter, the decoration manager and the idle inhibitor
+// manager where offered.
 // Backend-internal.
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct wl_seat;
 struct wl_shm;
 struct wp_viewporter;
 struct xdg_wm_base;
+struct zwp_idle_inhibit_manager_v1;
 struct zxdg_decoration_manager_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
@@ -64,6 +66,7 @@ class WaylandDisplay {
   wl_output* output() const { return output_; }
   wp_viewporter* viewporter() const { return viewporter_; }
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
+  zwp_idle_inhibit_manager_v1* idleInhibitor() const { return idleInhibitor_; }
 
   // The seat's capabilities (WL_SEAT_CAPABILITY_*) as last announced, and
   // whom to tell of each new announcement.
@@ -93,6 +96,7 @@ class WaylandDisplay {
   wl_output* output_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
+  zwp_idle_inhibit_manager_v1* idleInhibitor_ = nullptr;
   zxdg_output_manager_v1* outputManager_ = nullptr;
   zxdg_output_v1* xdgOutput_ = nullptr;
   int outputScale_ = 1;

@@ -166,9 +166,9 @@ TEST_P(WaylandWindow, NeverAttachesABufferTheCompositorStillHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
 
-// At a fractional output scale SDL maps the surface's buffer onto the
-// window's 494 x 368 points with a viewport whose source is the window's
-// size in pixels: every buffer the program attaches must be exactly that
+// At a fractional output scale the program maps the surface's buffer onto
+// the window's 494 x 368 points with a viewport whose source is the window's
+// size in pixels (the points times the output's pixels per point, rounded): every buffer the program attaches must be exactly that
 // large (a larger source than the buffer is a protocol error), and it draws
 // on. The picture, what each present marks as changed, is the client area:
 // the twips at 96 dpi times the scale the source shows (its width over 494
@@ -214,8 +214,7 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheC
   const double dotsPerInch = 96.0 * sourceWidth / kClientWidth;
   const std::string client = std::to_string(std::lround(7410 * dotsPerInch / 1440)) + "x" +
                              std::to_string(std::lround(5520 * dotsPerInch / 1440));
-  // The program's presents: a buffer attached, then its damage (SDL marks
-  // the whole surface damaged on its own now and then, attaching nothing).
+  // The program's presents: a buffer attached, then its damage.
   const std::regex damage(
       "\\.attach\\(wl_buffer@[0-9]+, 0, 0\\)\n[^\n]*\\.damage_buffer\\(0, 0, ([0-9]+), ([0-9]+)\\)");
   int presents = 0;
@@ -393,8 +392,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCas
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // SIGTERM, as a session's end or xscreensaver stops a program: status 0 and
-// nothing on stderr (in the sanitize build: no leak report for what the
-// Wayland libraries leave behind at that moment).
+// nothing on stderr (in the sanitize build: no leak report, with no
+// suppression for the Wayland libraries: the window frees all it made).
 class WaylandSigterm : public NeedsSwayWithParam<ProgramCase> {};
 
 TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
@@ -429,8 +428,7 @@ std::vector<ProgramCase> SigtermCases() {
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandSigterm, testing::ValuesIn(SigtermCases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
-// In the sanitize build, what the libraries leave is suppressed on Wayland,
-// but a leak of the program's own is still reported: Fire with one block
+// In the sanitize build a leak of the program's own is reported on Wayland: Fire with one block
 // lost before its window opens ends with LeakSanitizer's report naming it,
 // and status 1.
 class WaylandSanitizer : public NeedsSway {};

@@ -71,6 +71,17 @@ TEST_P(WaylandGesture, EndsTheProgramOnlyWhereItShould) {
       return !shot.Empty() && lit > static_cast<std::ptrdiff_t>(shot.pixels.size() / 50);
     }, kProgramTimeout, 10ms)) << "no flames in the window";
   }
+  // sway may show the window in the middle a moment before its input follows
+  // (a pointer entering then is told a place relative to the corner, then
+  // moved): the program's next frames, each of which commits what the
+  // compositor configured, see that through.
+  for (int i = 0; i < 3; ++i) {
+    const Image before = under.Capture();
+    ASSERT_TRUE(WaitUntil([&] {
+      const Image now = under.Capture();
+      return !now.Empty() && now.pixels != before.pixels;
+    }, kProgramTimeout, 10ms)) << "no frames after the first";
+  }
   const Rect& content = under.window->content;
   const int x = under.InsideX();
   const int y = under.InsideY();

@@ -66,14 +66,11 @@ TEST_P(WaylandFullScreenSaver, FillsTheOutputInItsPixelsHidesThePointerAndEndsOn
       << "the pointer's image was not hidden";
   EXPECT_NE(log.find("xdg_toplevel@"), std::string::npos);
   EXPECT_TRUE(std::regex_search(log, std::regex("xdg_toplevel@[0-9]+\\.set_fullscreen\\(")));
-  const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
-  int buffers = 0;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
-    ++buffers;
-    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(),
-              std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight));
+  const std::vector<std::string> buffers = WindowBufferSizes(log);
+  for (const std::string& size : buffers) {
+    EXPECT_EQ(size, std::to_string(kOutputWidth) + "x" + std::to_string(kOutputHeight));
   }
-  EXPECT_GE(buffers, 1);
+  EXPECT_GE(buffers.size(), 1u);
   ASSERT_TRUE(program.session.Key("q"));
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after a key";

@@ -203,13 +203,9 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheC
   }
   ASSERT_GT(sourceWidth, 0) << "no viewport: is the scale fractional?";
   const std::string sourceSize = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight);
-  const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
-  int buffers = 0;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
-    ++buffers;
-    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
-  }
-  EXPECT_GE(buffers, 1);
+  const std::vector<std::string> buffers = WindowBufferSizes(log);
+  for (const std::string& size : buffers) EXPECT_EQ(size, sourceSize);
+  EXPECT_GE(buffers.size(), 1u);
   // 7410 x 5520 twips at 96 dpi times sourceWidth / 494.
   const double dotsPerInch = 96.0 * sourceWidth / kClientWidth;
   const std::string client = std::to_string(std::lround(7410 * dotsPerInch / 1440)) + "x" +

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,5 +99,26 @@ struct LoggedProgram {
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
   WaylandProgram under;
 };
+
+// From libwayland's log: the size ("WxH") of every buffer made for the
+// window's own surface (the one its xdg_surface is for), in order; the
+// pointer's image has buffers of its own.
+inline std::vector<std::string> WindowBufferSizes(const std::string& log) {
+  std::smatch window;
+  if (!std::regex_search(log, window, std::regex("get_xdg_surface\\(new id xdg_surface@[0-9]+, wl_surface@([0-9]+)\\)"))) {
+    return {};
+  }
+  const std::regex attach("wl_surface@" + window[1].str() + "\\.attach\\(wl_buffer@([0-9]+),");
+  std::set<std::string> attached;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), attach); it != std::sregex_iterator(); ++it) {
+    attached.insert((*it)[1].str());
+  }
+  const std::regex create("create_buffer\\(new id wl_buffer@([0-9]+), [0-9]+, ([0-9]+), ([0-9]+),");
+  std::vector<std::string> sizes;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), create); it != std::sregex_iterator(); ++it) {
+    if (attached.count((*it)[1].str()) != 0) sizes.push_back((*it)[2].str() + "x" + (*it)[3].str());
+  }
+  return sizes;
+}
 
 }  // namespace gui_test

@@ -48,7 +48,20 @@ std::string WithoutWayland(const std::string& named) {
   return drivers;
 }
 
-// Why none of the desktops' drivers started.
+// Why no compositor answered (WAYLAND_DISPLAY set or not).
+std::string NoCompositorReason() {
+  const char* wayland = Variable("WAYLAND_DISPLAY");
+  std::string reason = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
+                       (wayland != nullptr ? wayland : "") + (wayland == nullptr ? " (it is not set)" : "");
+  // libwayland looks for a relative name there.
+  if (wayland != nullptr && *wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
+    reason += " (XDG_RUNTIME_DIR is not set)";
+  }
+  return reason;
+}
+
+// Why none of the desktops the environment names answered: the X server
+// for DISPLAY (through `drivers`), the compositor for WAYLAND_DISPLAY.
 std::string NoDesktopReason(const std::string& drivers) {
   const char* x11 = Variable("DISPLAY");
   const char* wayland = Variable("WAYLAND_DISPLAY");
@@ -64,11 +77,7 @@ std::string NoDesktopReason(const std::string& drivers) {
   }
   if (wayland != nullptr) {
     reason += reason.empty() ? "" : ", and ";
-    reason += std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
-    // libwayland looks for a relative name there.
-    if (*wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
-      reason += " (XDG_RUNTIME_DIR is not set)";
-    }
+    reason += NoCompositorReason();
   }
   return reason;
 }
@@ -112,7 +121,7 @@ bool platform::sdl::OpenDisplay() {
     }
   } else if (const std::string others = WithoutWayland(named); others.empty()) {
     // Only wayland was named, and no compositor answered.
-    ReportCannotOpen(NoDesktopReason(""));
+    ReportCannotOpen(NoCompositorReason());
     return false;
   } else if ((others != named &&
               SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE) ||

@@ -263,11 +263,15 @@ bool Session::Wait(Clock::duration wait, terminal::SignalPipe& signals, bool& cl
     wl_display_cancel_read(display);
     return false;
   }
-  if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+  // A full socket takes the rest once the compositor has read: the wait
+  // ends when it can write again.
+  const bool flushed = wl_display_flush(display) >= 0;
+  if (!flushed && errno != EAGAIN) {
     wl_display_cancel_read(display);
     return false;
   }
-  pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
+  pollfd fds[2] = {{wl_display_get_fd(display), static_cast<short>(POLLIN | (flushed ? 0 : POLLOUT)), 0},
+                   {signals.Fd(), POLLIN, 0}};
   const bool forever = wait == Clock::duration::max();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(wait);
   const timespec timeout{static_cast<time_t>(seconds.count()),

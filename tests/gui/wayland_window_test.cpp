@@ -3,8 +3,8 @@
 // output's pixels, its captions, its picture (one of the program's own frames
 // to the bit) and which inputs end it; the same table as the X11 window tests
 // (support/program_cases.h). Also a fractional scale, the compositor going
-// away, SIGTERM, the start-up failure without a message box, and which
-// desktop the window goes to when both are named.
+// away, SIGTERM, the start-up failure without a message box, which desktop
+// the window goes to when both are named, and what the running program maps.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@
 namespace {
 
 using namespace gui_test;
-
 
 struct ScaledCase {
   ProgramCase program;

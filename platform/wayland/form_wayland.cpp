@@ -21,90 +21,19 @@
 #include "platform/software/wide_text.h"
 #include "platform/terminal/signal_pipe.h"
 #include "platform/timer_grid.h"
-#include "platform/twips.h"
 #include "platform/wayland/double_click.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/shm_surface.h"
 #include "platform/wayland/toplevel.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_messages.h"
+#include "platform/wayland/window_geometry.h"
 
 namespace platform::wayland {
 
 namespace {
 
 using Clock = TimerGrid::Clock;
-
-// How the client area lies on the window: its pixels, the buffer that
-// holds them (at an integer buffer scale, or mapped onto the window's
-// points by a viewport) and the window's size in points.
-struct Geometry {
-  int clientWidth = 0;
-  int clientHeight = 0;
-  int bufferWidth = 0;
-  int bufferHeight = 0;
-  int bufferScale = 1;
-  bool viewport = false;
-  int pointsWide = 0;
-  int pointsHigh = 0;
-};
-
-bool IsWhole(double scale) { return scale == std::floor(scale); }
-
-// A fixed window: the twips at 96 dpi times the output's scale. At an
-// integer scale k the window is the client area's pixels over k, rounded
-// up, in points, and its buffer k pixels a point; at a fractional one the
-// window is the twips at 96 dpi in points, its buffer those points times the
-// scale across, rounded, and the client area the twips at the buffer's pixels per
-// point, within the buffer.
-Geometry FixedGeometry(const WaylandDisplay& display, const FormProperties& properties) {
-  Geometry g;
-  const double scale = display.Scale();
-  if (IsWhole(scale)) {
-    const int k = display.IntegerScale();
-    g.clientWidth = TwipsToPixels(properties.clientWidthTwips, kStandardDpi * k);
-    g.clientHeight = TwipsToPixels(properties.clientHeightTwips, kStandardDpi * k);
-    g.pointsWide = (g.clientWidth + k - 1) / k;
-    g.pointsHigh = (g.clientHeight + k - 1) / k;
-    g.bufferWidth = g.pointsWide * k;
-    g.bufferHeight = g.pointsHigh * k;
-    g.bufferScale = k;
-    return g;
-  }
-  g.pointsWide = TwipsToPixels(properties.clientWidthTwips, kStandardDpi);
-  g.pointsHigh = TwipsToPixels(properties.clientHeightTwips, kStandardDpi);
-  g.bufferWidth = static_cast<int>(std::lround(g.pointsWide * scale));
-  g.bufferHeight = static_cast<int>(std::lround(g.pointsHigh * scale));
-  const double pixelsPerPoint = static_cast<double>(g.bufferWidth) / g.pointsWide;
-  g.clientWidth = std::min(TwipsToPixels(properties.clientWidthTwips, kStandardDpi * pixelsPerPoint), g.bufferWidth);
-  g.clientHeight =
-      std::min(TwipsToPixels(properties.clientHeightTwips, kStandardDpi * pixelsPerPoint), g.bufferHeight);
-  g.viewport = true;
-  return g;
-}
-
-// A window of the size the compositor gives (full screen): all of its
-// pixels are the client area. At a fractional scale the points are the
-// output's pixels over its points each way: sway rounds the output's size in
-// points on its own (683 x 513 points for 1024 x 768 pixels at 1.5).
-Geometry GivenGeometry(const WaylandDisplay& display, int pointsWide, int pointsHigh) {
-  Geometry g;
-  g.pointsWide = std::max(1, pointsWide > 0 ? pointsWide : display.OutputPointsWide());
-  g.pointsHigh = std::max(1, pointsHigh > 0 ? pointsHigh : display.OutputPointsHigh());
-  const double scale = display.Scale();
-  if (IsWhole(scale)) {
-    g.bufferScale = display.IntegerScale();
-    g.bufferWidth = g.pointsWide * g.bufferScale;
-    g.bufferHeight = g.pointsHigh * g.bufferScale;
-  } else {
-    g.bufferWidth = static_cast<int>(std::lround(g.pointsWide * scale));
-    g.bufferHeight = static_cast<int>(std::lround(g.pointsHigh * display.ScaleDown()));
-    g.viewport = true;
-  }
-  g.clientWidth = g.bufferWidth;
-  g.clientHeight = g.bufferHeight;
-  return g;
-}
 
 class Session {
  public:
@@ -242,7 +171,7 @@ bool Session::HandleEvents() {
   }
   const bool fixed = b_.form.Properties().placement == Placement::Window;
   if (toplevel_->TakeResize() && !fixed) {
-    const Geometry given = GivenGeometry(*display_, toplevel_->ConfiguredWidth(), toplevel_->ConfiguredHeight());
+    const Geometry given = GivenGeometry(display_->Output(), toplevel_->ConfiguredWidth(), toplevel_->ConfiguredHeight());
     if (given.bufferWidth != geometry_.bufferWidth || given.bufferHeight != geometry_.bufferHeight ||
         given.pointsWide != geometry_.pointsWide || given.pointsHigh != geometry_.pointsHigh) {
       Attach(given);
@@ -313,7 +242,7 @@ int Session::Run() {
   request.fullScreen = fullScreen;
   request.framed = !fullScreen;
   if (fixed) {
-    geometry = FixedGeometry(*display_, properties);
+    geometry = FixedGeometry(display_->Output(), properties.clientWidthTwips, properties.clientHeightTwips);
     request.fixedWidth = geometry.pointsWide;
     request.fixedHeight = geometry.pointsHigh;
   }
@@ -322,7 +251,7 @@ int Session::Run() {
   bool lost = !toplevel_->WaitForConfigure();
   if (!lost) {
     if (!fixed) {
-      geometry = GivenGeometry(*display_, toplevel_->ConfiguredWidth(), toplevel_->ConfiguredHeight());
+      geometry = GivenGeometry(display_->Output(), toplevel_->ConfiguredWidth(), toplevel_->ConfiguredHeight());
       toplevel_->TakeResize();
     }
     b_.dc.background = software::OleColourToPixel(properties.backColor);

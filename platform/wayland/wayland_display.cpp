@@ -73,7 +73,7 @@ void WaylandDisplay::Global(void* data, wl_registry* registry, std::uint32_t nam
     static const wl_output_listener kOutput{
         [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
            const char*, std::int32_t) { Ignore(); },
-        OutputMode, [](void*, wl_output*) { Ignore(); }, OutputScale,
+        OutputMode, [](void*, wl_output*) { Ignore(); }, ScaleAnnounced,
         [](void*, wl_output*, const char*) { Ignore(); }, [](void*, wl_output*, const char*) { Ignore(); }};
     wl_output_add_listener(self.output_, &kOutput, &self);
   } else if (is(zxdg_output_manager_v1_interface) && self.outputManager_ == nullptr) {
@@ -97,7 +97,7 @@ void WaylandDisplay::Capabilities(void* data, wl_seat*, std::uint32_t capabiliti
 
 void WaylandDisplay::Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
 
-void WaylandDisplay::OutputScale(void* data, wl_output*, std::int32_t factor) {
+void WaylandDisplay::ScaleAnnounced(void* data, wl_output*, std::int32_t factor) {
   static_cast<WaylandDisplay*>(data)->outputScale_ = std::max(1, factor);
 }
 
@@ -114,19 +114,20 @@ void WaylandDisplay::LogicalSize(void* data, zxdg_output_v1*, std::int32_t width
   static_cast<WaylandDisplay*>(data)->logicalHeight_ = height;
 }
 
-double WaylandDisplay::Scale() const {
-  if (logicalWidth_ > 0 && modeWidth_ > 0 && viewporter_ != nullptr && modeWidth_ != logicalWidth_ * outputScale_) {
-    return static_cast<double>(modeWidth_) / logicalWidth_;
+OutputScale WaylandDisplay::Output() const {
+  OutputScale output;
+  output.integer = outputScale_;
+  output.across = outputScale_;
+  output.down = outputScale_;
+  output.pointsWide = logicalWidth_ > 0 ? logicalWidth_ : modeWidth_ / outputScale_;
+  output.pointsHigh = logicalHeight_ > 0 ? logicalHeight_ : modeHeight_ / outputScale_;
+  const bool fractional = logicalWidth_ > 0 && logicalHeight_ > 0 && modeWidth_ > 0 && modeHeight_ > 0 &&
+                          viewporter_ != nullptr && modeWidth_ != logicalWidth_ * outputScale_;
+  if (fractional) {
+    output.across = static_cast<double>(modeWidth_) / logicalWidth_;
+    output.down = static_cast<double>(modeHeight_) / logicalHeight_;
   }
-  return outputScale_;
-}
-
-double WaylandDisplay::ScaleDown() const {
-  const double across = Scale();
-  if (across == outputScale_ || logicalHeight_ <= 0 || modeHeight_ <= 0) {
-    return across;
-  }
-  return static_cast<double>(modeHeight_) / logicalHeight_;
+  return output;
 }
 
 std::string WaylandDisplay::Missing() const {

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/wayland/window_geometry.h"
+
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -41,17 +43,12 @@ class WaylandDisplay {
   std::string Missing() const;
 
   // The output's scale as a window's pixels per point: the integer scale of
-  // wl_output, or, where xdg-output gives the output's size in points and
-  // that is not the integer scale (a fractional scale such as sway's 1.5),
-  // the output's pixels over its points across.
+  // wl_output, or, where xdg-output gives the output's size in points, a
+  // viewport can map a buffer and that is not the integer scale (a
+  // fractional scale such as sway's 1.5), the output's pixels over its
+  // points, across and down; and its size in points.
+  OutputScale Output() const;
   int IntegerScale() const { return outputScale_; }
-  double Scale() const;
-  // A fractional scale down the output (its pixels over its points down),
-  // which sway's rounding of the points can make differ from Scale().
-  double ScaleDown() const;
-  // The output's size in points (0 x 0 when unknown).
-  int OutputPointsWide() const { return logicalWidth_ > 0 ? logicalWidth_ : modeWidth_ / outputScale_; }
-  int OutputPointsHigh() const { return logicalHeight_ > 0 ? logicalHeight_ : modeHeight_ / outputScale_; }
 
   // Whether the connection has failed (the compositor went away, or a
   // protocol error).
@@ -81,7 +78,7 @@ class WaylandDisplay {
   static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
   static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities);
   static void Ping(void*, xdg_wm_base* base, std::uint32_t serial);
-  static void OutputScale(void* data, wl_output*, std::int32_t factor);
+  static void ScaleAnnounced(void* data, wl_output*, std::int32_t factor);
   static void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
                          std::int32_t refresh);
   static void LogicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height);

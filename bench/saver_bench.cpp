@@ -439,9 +439,9 @@ DWORD GetTickCount() {
     if (ticks.startsNs.empty()) ticks.first = now;
     ticks.startsNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now - ticks.first).count());
     if (now >= ticks.stopAt && !ticks.quitSent) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      // As a session's end does it, on either backend (SDL's on X11 turns
+      // it into a quit event; the Wayland window's loop reads it).
+      raise(SIGTERM);
       ticks.quitSent = true;
     }
   }

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/form.h"
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/sdl/run_on_display.h"
 #include "platform/terminal/form_terminal.h"
@@ -27,7 +27,7 @@
 namespace {
 
 std::string HelpText(const platform::Form& form) {
-  const std::string name = platform::sdl::ProgramName();
+  const std::string name = platform::software::ProgramName();
   const bool saver = form.Properties().endOnActivity;
   return "Usage: " + name + " [--terminal]\n" +
          (saver ? "The fire as a screen saver.\n" : "Animates a fire in a window of 494 x 368 pixels.\n") +
@@ -49,7 +49,7 @@ int PrintAndExit(const std::string& text) {
   std::signal(SIGPIPE, SIG_IGN);
   const bool wrote = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (!wrote || std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
-    platform::sdl::ReportError("write error: %s", std::strerror(errno));
+    platform::software::ReportError("write error: %s", std::strerror(errno));
     return 1;
   }
   return 0;
@@ -63,7 +63,7 @@ int platform::Run(Form& form) {
     return PrintAndExit(HelpText(form));
   }
   if (options.version) {
-    return PrintAndExit(std::string(sdl::ProgramName()) + " " + FIRE_VERSION + "\n");
+    return PrintAndExit(std::string(software::ProgramName()) + " " + FIRE_VERSION + "\n");
   }
   if (options.terminal) {
     Form::Impl& impl = form.GetImpl();

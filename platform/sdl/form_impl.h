@@ -15,10 +15,6 @@
 union SDL_Event;
 struct SDL_Surface;
 
-namespace platform::sdl {
-class WaylandSurface;
-}
-
 struct platform::Form::Impl {
   explicit Impl(Form& owner) : form(owner) {}
 
@@ -33,12 +29,6 @@ struct platform::Form::Impl {
   // image when the server offers one, else the window's SDL surface, or the
   // shadow surface when that is not 0x00RRGGBB.
   bool AttachSurface();
-  // Wayland: sizes the window to the client area at the output's scale and
-  // points the device context at the picture presented on the window's own
-  // surface.
-  bool AttachWaylandSurface();
-  // Wayland, once shown: asks the compositor to keep the window's size.
-  void KeepWaylandSize();
   // Re-attaches the surface and fills the client area with the background.
   void ShowBackground();
   void DestroyWindow();
@@ -72,6 +62,4 @@ struct platform::Form::Impl {
   // window surface is never made); otherwise null.
   std::unique_ptr<sdl::X11ShmImage> x11Image;
   bool x11ImageTried = false;
-  // On Wayland the window's picture and its buffers; otherwise null.
-  sdl::WaylandSurface* wayland = nullptr;
 };

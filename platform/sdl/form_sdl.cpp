@@ -16,9 +16,9 @@
 #include "platform/sdl/open_display.h"
 #include "platform/sdl/x11_connection.h"
 #include "platform/sdl/run_on_display.h"
-#include "platform/sdl/wayland_wait.h"
 #include "platform/sdl/x11_host_window.h"
 #include "platform/timer_grid.h"
+#include "platform/wayland/form_wayland.h"
 // Needs Form::Impl defined first.
 #include "platform/software/form_members.h"
 
@@ -33,9 +33,6 @@ void Form::Show() {
   // Another program's window is shown or hidden by that program.
   if (!impl_->foreign) {
     SDL_ShowWindow(impl_->handle.window);
-  }
-  if (impl_->wayland != nullptr) {
-    impl_->KeepWaylandSize();
   }
   // Showing can re-create the surface.
   impl_->ShowBackground();
@@ -182,18 +179,14 @@ Display* XConnectionOf(SDL_Window* window) {
 
 // Sleeps until the display server has sent something or `wait` has passed
 // (Clock::duration::max(): no limit), to the clock's precision: on X11 on the
-// connection, on Wayland on the compositor's (platform/sdl/wayland_wait.h).
+// connection.
 // SDL_WaitEventTimeout would do the same in whole milliseconds, and on X11,
 // while it waits, it wakes itself by sending the window a message over a
 // second connection; when the window is destroyed right after such an event,
 // the server can see that message after the window is gone and the BadWindow
 // error ends the program. Waiting on the connection ourselves sends nothing.
-void WaitForInput(Display* display, wl_display* compositor, TimerGrid::Clock::duration wait) {
+void WaitForInput(Display* display, TimerGrid::Clock::duration wait) {
   const bool forever = wait == TimerGrid::Clock::duration::max();
-  if (compositor != nullptr) {
-    sdl::WaitForWaylandInput(compositor, wait);
-    return;
-  }
   if (display == nullptr) {
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     SDL_WaitEventTimeout(nullptr, forever ? -1 : static_cast<int>(milliseconds));
@@ -225,7 +218,6 @@ void RunMessageLoop(Form& form) {
   const std::chrono::milliseconds interval(form.Properties().timer1Interval);
   impl.timerRunning = interval.count() > 0;
   Display* const display = XConnectionOf(impl.handle.window);
-  wl_display* const compositor = sdl::WaylandDisplayOf(impl.handle.window);
   TimerGrid timer(interval, Clock::now());
   while (impl.loaded) {
     if (sdl::X11ErrorSeen()) {
@@ -250,16 +242,24 @@ void RunMessageLoop(Form& form) {
     if (wait == Clock::duration::zero()) {
       continue;
     }
-    WaitForInput(display, compositor, wait);
+    WaitForInput(display, wait);
   }
 }
 
 }  // namespace
 
 int sdl::RunOnDisplay(Form& form) {
+  // On Wayland, a window of our own: SDL's would be an OpenGL one.
+  if (sdl::WaylandFirst()) {
+    if (auto compositor = wayland::Connect()) {
+      Form::Impl& impl = form.GetImpl();
+      return wayland::Run({form, form.hWnd(), impl.dc, impl.clientWidth, impl.clientHeight, impl.loaded,
+                           impl.timerRunning},
+                          std::move(compositor));
+    }
+  }
   // Software surfaces are the cheapest way to put a frame on screen; without
-  // this SDL backs the window surface with OpenGL. (On Wayland the window
-  // surface is not used: platform/sdl/wayland_surface.h.)
+  // this SDL backs the window surface with OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The first click on an inactive window counts, as on Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

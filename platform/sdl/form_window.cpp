@@ -7,11 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 #include "platform/sdl/form_impl.h"
 #include "platform/twips.h"
 #include "platform/sdl/open_display.h"
-#include "platform/sdl/wayland_surface.h"
 #include "platform/sdl/x11_dpi.h"
 #include "platform/sdl/x11_full_screen.h"
 #include "platform/sdl/x11_motif_hints.h"
@@ -95,12 +94,11 @@ bool platform::Form::Impl::HostWentAway() {
 
 bool platform::Form::Impl::CreateWindow() {
   const FormProperties& properties = form.Properties();
-  const bool onWayland = sdl::IsWayland();
   SDL_Window* window = nullptr;
   if (properties.placement == Placement::Host || properties.placement == Placement::Desktop) {
     if (!sdl::IsX11()) {
-      // Wayland has neither a root window nor windows of other programs to draw in.
-      sdl::ReportError(properties.placement == Placement::Desktop
+      // Only X11 has a root window and windows of other programs to draw in.
+      software::ReportError(properties.placement == Placement::Desktop
                            ? "cannot draw on the root window: the %s video driver has none (try --window or --fullscreen)"
                            : "cannot draw in another program's window on the %s video driver",
                        SDL_GetCurrentVideoDriver());
@@ -109,7 +107,7 @@ bool platform::Form::Impl::CreateWindow() {
     const std::uintptr_t id =
         properties.placement == Placement::Desktop ? sdl::X11RootWindow() : properties.hostWindow;
     if (const std::string problem = sdl::X11HostProblem(id); !problem.empty()) {
-      sdl::ReportError("cannot draw in the window: %s", problem.c_str());
+      software::ReportError("cannot draw in the window: %s", problem.c_str());
       return false;
     }
     sdl::ExpectX11Host(id);
@@ -118,7 +116,7 @@ bool platform::Form::Impl::CreateWindow() {
       if (HostWentAway()) {
         return false;
       }
-      sdl::ReportError("cannot draw in the window: %s", SDL_GetError());
+      software::ReportError("cannot draw in the window: %s", SDL_GetError());
       return false;
     }
     foreign = true;
@@ -126,9 +124,6 @@ bool platform::Form::Impl::CreateWindow() {
     SDL_GetWindowSize(window, &clientWidth, &clientHeight);
   } else {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (onWayland) {
-      flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    }
     if (!properties.showInTaskbar) {
       flags |= SDL_WINDOW_SKIP_TASKBAR;
     }
@@ -149,8 +144,7 @@ bool platform::Form::Impl::CreateWindow() {
         sdl::AskForFullScreen(window);
       }
     } else {
-      // Twips become pixels at the X desktop's DPI. A Wayland window is sized
-      // in points of 1/96 inch; AttachWaylandSurface then makes its pixels.
+      // Twips become pixels at the X desktop's DPI.
       const double dpi = sdl::IsX11() ? sdl::X11DesktopDpi() : kStandardDpi;
       clientWidth = TwipsToPixels(properties.clientWidthTwips, dpi);
       clientHeight = TwipsToPixels(properties.clientHeightTwips, dpi);
@@ -158,7 +152,7 @@ bool platform::Form::Impl::CreateWindow() {
       window = SDL_CreateWindow(caption.c_str(), position, position, clientWidth, clientHeight, flags);
     }
     if (window == nullptr) {
-      sdl::ReportError("cannot create the window: %s", SDL_GetError());
+      software::ReportError("cannot create the window: %s", SDL_GetError());
       return false;
     }
   }
@@ -169,12 +163,12 @@ bool platform::Form::Impl::CreateWindow() {
   if (properties.icon != nullptr && !foreign) {
     SetIcon(window, *properties.icon);
   }
-  if (onWayland ? !AttachWaylandSurface() : !AttachSurface()) {
+  if (!AttachSurface()) {
     if (foreign && HostWentAway()) {
       DestroyWindow();
       return false;
     }
-    sdl::ReportError("cannot draw into the window: %s", SDL_GetError());
+    software::ReportError("cannot draw into the window: %s", SDL_GetError());
     DestroyWindow();
     return false;
   }
@@ -207,10 +201,6 @@ void platform::Form::Impl::Resized(int width, int height) {
 }
 
 bool platform::Form::Impl::AttachSurface() {
-  if (wayland != nullptr) {
-    // Its pixels never move.
-    return true;
-  }
   if (!x11ImageTried) {
     x11ImageTried = true;
     x11Image = sdl::X11ShmImage::Create(handle.window, clientWidth, clientHeight);
@@ -269,8 +259,6 @@ void platform::Form::Impl::DestroyWindow() {
     SDL_FreeSurface(shadow);
     shadow = nullptr;
   }
-  delete wayland;
-  wayland = nullptr;
   if (handle.window != nullptr) {
     SDL_DestroyWindow(handle.window);
     handle.window = nullptr;

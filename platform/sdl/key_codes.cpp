@@ -2,38 +2,42 @@
 
 #include <SDL.h>
 
+#include "platform/software/virtual_keys.h"
+
 namespace platform::sdl {
 
 int VirtualKeyFromSdl(std::int32_t sdlKeycode) {
+  using software::NamedKey;
+  using software::VirtualKey;
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) {
-    return 'A' + (sdlKeycode - SDLK_a);
+    return software::VirtualKeyOfLetter(sdlKeycode - SDLK_a);
   }
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) {
-    return '0' + (sdlKeycode - SDLK_0);
+    return software::VirtualKeyOfDigit(sdlKeycode - SDLK_0);
   }
   if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) {
-    return 0x70 + (sdlKeycode - SDLK_F1);
+    return software::VirtualKeyOfFunction(1 + (sdlKeycode - SDLK_F1));
   }
   switch (sdlKeycode) {
-    case SDLK_BACKSPACE: return 0x08;
-    case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
-    case SDLK_PAUSE: return 0x13;
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_SPACE: return 0x20;
-    case SDLK_PAGEUP: return 0x21;
-    case SDLK_PAGEDOWN: return 0x22;
-    case SDLK_END: return 0x23;
-    case SDLK_HOME: return 0x24;
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
-    case SDLK_INSERT: return 0x2D;
-    case SDLK_DELETE: return 0x2E;
+    case SDLK_BACKSPACE: return VirtualKey(NamedKey::Backspace);
+    case SDLK_TAB: return VirtualKey(NamedKey::Tab);
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VirtualKey(NamedKey::Return);
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VirtualKey(NamedKey::Shift);
+    case SDLK_LCTRL: case SDLK_RCTRL: return VirtualKey(NamedKey::Control);
+    case SDLK_LALT: case SDLK_RALT: return VirtualKey(NamedKey::Alt);
+    case SDLK_PAUSE: return VirtualKey(NamedKey::Pause);
+    case SDLK_ESCAPE: return VirtualKey(NamedKey::Escape);
+    case SDLK_SPACE: return VirtualKey(NamedKey::Space);
+    case SDLK_PAGEUP: return VirtualKey(NamedKey::PageUp);
+    case SDLK_PAGEDOWN: return VirtualKey(NamedKey::PageDown);
+    case SDLK_END: return VirtualKey(NamedKey::End);
+    case SDLK_HOME: return VirtualKey(NamedKey::Home);
+    case SDLK_LEFT: return VirtualKey(NamedKey::Left);
+    case SDLK_UP: return VirtualKey(NamedKey::Up);
+    case SDLK_RIGHT: return VirtualKey(NamedKey::Right);
+    case SDLK_DOWN: return VirtualKey(NamedKey::Down);
+    case SDLK_INSERT: return VirtualKey(NamedKey::Insert);
+    case SDLK_DELETE: return VirtualKey(NamedKey::Delete);
     default: return 0;
   }
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 #include "platform/software/wide_text.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/system.h"
@@ -40,7 +40,7 @@ int MessageBoxW(HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type) {
     return IDOK;
   }
   if (SDL_ShowSimpleMessageBox(MessageBoxFlags(type), title.c_str(), message.c_str(), parent) != 0) {
-    platform::sdl::ReportError("%s", message.c_str());
+    platform::software::ReportError("%s", message.c_str());
     return 0;
   }
   return IDOK;

@@ -7,8 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/sdl/error_report.h"
-#include "platform/sdl/wayland_messages.h"
+#include "platform/software/error_report.h"
 #include "platform/sdl/x11_connection.h"
 
 namespace {
@@ -27,32 +26,50 @@ bool HasDriver(const char* name) {
   return false;
 }
 
-// The drivers of the desktops the environment points at, separated by
-// commas as SDL_VIDEODRIVER takes them: wayland for WAYLAND_DISPLAY first,
-// then x11 for DISPLAY. Where both are set the session is a Wayland one
-// whose X server (XWayland) serves older programs; natively the window gets
-// the output's scale in real pixels, where XWayland would enlarge a 96-dpi
-// picture.
-std::string DesktopDrivers() {
+// The SDL driver of the desktop the environment points at: x11 for DISPLAY.
+// (A compositor that WAYLAND_DISPLAY names was tried first, without SDL.)
+std::string DesktopDrivers() { return Variable("DISPLAY") != nullptr && HasDriver("x11") ? "x11" : ""; }
+
+// SDL_VIDEODRIVER's list of drivers without SDL's wayland driver, which
+// makes every window an OpenGL one: the Wayland backend of our own serves
+// in its place.
+std::string WithoutWayland(const std::string& named) {
   std::string drivers;
-  for (const auto& [driver, variable] : {std::pair{"wayland", "WAYLAND_DISPLAY"}, std::pair{"x11", "DISPLAY"}}) {
-    if (Variable(variable) != nullptr && HasDriver(driver)) {
+  std::size_t start = 0;
+  while (start <= named.size()) {
+    const std::size_t end = std::min(named.find(',', start), named.size());
+    const std::string driver = named.substr(start, end - start);
+    if (driver != "wayland") {
       drivers += drivers.empty() ? "" : ",";
       drivers += driver;
     }
+    start = end + 1;
   }
   return drivers;
 }
 
-// Why none of the desktops' drivers started.
+// Why no compositor answered (WAYLAND_DISPLAY set or not).
+std::string NoCompositorReason() {
+  const char* wayland = Variable("WAYLAND_DISPLAY");
+  std::string reason = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") +
+                       (wayland != nullptr ? wayland : "") + (wayland == nullptr ? " (it is not set)" : "");
+  // libwayland looks for a relative name there.
+  if (wayland != nullptr && *wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
+    reason += " (XDG_RUNTIME_DIR is not set)";
+  }
+  return reason;
+}
+
+// Why none of the desktops the environment names answered: the X server
+// for DISPLAY (through `drivers`), the compositor for WAYLAND_DISPLAY.
 std::string NoDesktopReason(const std::string& drivers) {
   const char* x11 = Variable("DISPLAY");
   const char* wayland = Variable("WAYLAND_DISPLAY");
   if (x11 == nullptr && wayland == nullptr) {
     return "DISPLAY is not set";
   }
-  if (drivers.empty()) {
-    return "this SDL has no driver for the desktop named by DISPLAY or WAYLAND_DISPLAY";
+  if (drivers.empty() && wayland == nullptr) {
+    return "this SDL has no driver for the desktop named by DISPLAY";
   }
   std::string reason;
   if (x11 != nullptr) {
@@ -60,33 +77,33 @@ std::string NoDesktopReason(const std::string& drivers) {
   }
   if (wayland != nullptr) {
     reason += reason.empty() ? "" : ", and ";
-    reason += std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
-    // libwayland looks for a relative name there.
-    if (*wayland != '/' && Variable("XDG_RUNTIME_DIR") == nullptr) {
-      reason += " (XDG_RUNTIME_DIR is not set)";
-    }
+    reason += NoCompositorReason();
   }
   return reason;
 }
 
-bool ranOnWayland = false;
+void ReportCannotOpen(const std::string& reason) {
+  platform::software::ReportError("cannot open the display: %s (%s --terminal draws in the terminal)", reason.c_str(),
+                                  platform::software::ProgramName());
+}
 
 }  // namespace
 
-bool platform::sdl::RanOnWayland() { return ranOnWayland; }
+bool platform::sdl::WaylandFirst() {
+  const char* named = Variable("SDL_VIDEODRIVER");
+  if (named == nullptr) {
+    return Variable("WAYLAND_DISPLAY") != nullptr;
+  }
+  const std::string drivers(named);
+  return drivers.substr(0, drivers.find(',')) == "wayland";
+}
 
 bool platform::sdl::IsX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
-bool platform::sdl::IsWayland() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "wayland") == 0;
-}
-
 bool platform::sdl::OpenDisplay() {
-  HoldWaylandMessages();
   // Before SDL connects, so that X errors are noted from its first request
   // on, and SDL's own handler passes them on to ours and puts ours back when
   // it closes its connection (errors about a vanished window may come as
@@ -99,18 +116,21 @@ bool platform::sdl::OpenDisplay() {
     if (drivers.empty() ||
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE ||
         SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      ReportError("cannot open the display: %s (%s --terminal draws in the terminal)", NoDesktopReason(drivers).c_str(),
-                  ProgramName());
+      ReportCannotOpen(NoDesktopReason(drivers));
       return false;
     }
-  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    ReportError("cannot open the display: %s (%s --terminal draws in the terminal)", SDL_GetError(), ProgramName());
+  } else if (const std::string others = WithoutWayland(named); others.empty()) {
+    // Only wayland was named, and no compositor answered.
+    ReportCannotOpen(NoCompositorReason());
+    return false;
+  } else if ((others != named &&
+              SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, others.c_str(), SDL_HINT_OVERRIDE) != SDL_TRUE) ||
+             SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ReportCannotOpen(SDL_GetError());
     return false;
   }
   if (IsX11()) {
     ReportLostX11Connection();
   }
-  ReportWaylandMessages();
-  ranOnWayland = IsWayland();
   return true;
 }

@@ -9,11 +9,16 @@ namespace platform::sdl {
 // on stderr, when there is no such display.
 bool OpenDisplay();
 
-// Which driver OpenDisplay started (or SDL_VIDEODRIVER named): the X11- and
-// Wayland-only parts of the backend are chosen by these at run time.
+// Which driver OpenDisplay started (or SDL_VIDEODRIVER named): the X11-only
+// parts of the backend are chosen by it at run time.
 bool IsX11();
-bool IsWayland();
-// Whether OpenDisplay started the wayland driver, also after SDL has quit.
-bool RanOnWayland();
+
+// Whether the form's window goes to a Wayland compositor first (the
+// Wayland backend, platform/wayland): where SDL_VIDEODRIVER is unset and
+// WAYLAND_DISPLAY names one, or SDL_VIDEODRIVER names wayland first. Where
+// both desktops are named the session is a Wayland one whose X server
+// (XWayland) serves older programs; natively the window gets the output's
+// scale in real pixels, where XWayland would enlarge a 96-dpi picture.
+bool WaylandFirst();
 
 }  // namespace platform::sdl

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 // which program lost it. Xlib ends the program when this returns, so it
 // ends it here, with the same status.
 int ConnectionLost(Display* display) {
-  platform::sdl::ReportError("lost the connection to the display %s", DisplayString(display));
+  platform::software::ReportError("lost the connection to the display %s", DisplayString(display));
   std::exit(1);
 }
 
@@ -51,7 +51,7 @@ void platform::sdl::EndOnX11Error() {
   std::snprintf(number, sizeof number, "%u", firstError.request);
   char request[64] = "";
   XGetErrorDatabaseText(firstError.display, "XRequest", number, number, request, sizeof request);
-  ReportError("the X server refused a request: %s, request %s (minor %u), resource 0x%lx", what, request,
+  platform::software::ReportError("the X server refused a request: %s, request %s (minor %u), resource 0x%lx", what, request,
               firstError.minor, firstError.resource);
   std::exit(1);
 }

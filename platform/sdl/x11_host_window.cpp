@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 
 namespace platform::sdl {
 
@@ -84,7 +84,7 @@ bool IsX11HostDestroyed(const SDL_Event& event) {
 bool X11HostGone() { return watched != 0 && !X11HostProblem(watched).empty(); }
 
 void ReportX11HostGone() {
-  ReportError("the window 0x%lx it drew in has gone", static_cast<unsigned long>(watched));
+  platform::software::ReportError("the window 0x%lx it drew in has gone", static_cast<unsigned long>(watched));
 }
 
 std::optional<std::pair<int, int>> X11PointerOnScreen(SDL_Window* window) {

@@ -124,6 +124,10 @@ TEST_P(WithoutADisplay, SaysSoInOneLineAndEndsWithStatusOne) {
       {{"DISPLAY=" + unused, "WAYLAND_DISPLAY=fire-no-compositor", "XDG_RUNTIME_DIR=" + runtime},
        "no X server answers at DISPLAY=" + unused + ", and no Wayland compositor answers at "
        "WAYLAND_DISPLAY=fire-no-compositor"},
+      // Wayland alone named: the X server is not tried, nor named.
+      {{"DISPLAY=" + unused, "WAYLAND_DISPLAY=fire-no-compositor", "XDG_RUNTIME_DIR=" + runtime,
+        "SDL_VIDEODRIVER=wayland"},
+       "no Wayland compositor answers at WAYLAND_DISPLAY=fire-no-compositor"},
   };
   for (const auto& display : cases) {
     SCOPED_TRACE(display.reason);

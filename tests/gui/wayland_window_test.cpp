@@ -3,8 +3,8 @@
 // output's pixels, its captions, its picture (one of the program's own frames
 // to the bit) and which inputs end it; the same table as the X11 window tests
 // (support/program_cases.h). Also a fractional scale, the compositor going
-// away, SIGTERM, the start-up failure without a message box, and which
-// desktop the window goes to when both are named.
+// away, SIGTERM, the start-up failure without a message box, which desktop
+// the window goes to when both are named, and what the running program maps.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "support/program_under_test.h"
 #include "support/screen_frames.h"
 #include "support/sway_session.h"
+#include "support/wayland_program.h"
 #include "support/window_checks.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
@@ -35,78 +37,6 @@
 namespace {
 
 using namespace gui_test;
-
-// Run as root, every test here needs the unprivileged account that sway runs
-// as: without it each is skipped, saying why.
-class NeedsSway : public testing::Test {
- protected:
-  void SetUp() override {
-    if (const std::string missing = test_account::Missing(); !missing.empty()) GTEST_SKIP() << missing;
-  }
-};
-template <typename Case>
-class NeedsSwayWithParam : public NeedsSway, public testing::WithParamInterface<Case> {};
-
-constexpr int kClientWidth = 494;  // points: 7410 x 5520 twips at 96 dpi
-constexpr int kClientHeight = 368;
-
-// One sway at a scale and one program on it, its window found.
-struct WaylandProgram {
-  // `extra`: more environment for the program; `errors`: a file for its stderr.
-  WaylandProgram(const ProgramCase& program, double scale, const Environment& extra = {},
-                 std::FILE* errors = nullptr)
-      : session(scale), titles(session) {
-    launch = LaunchTimes::Starting();
-    Environment environment = session.ProgramEnvironment();
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<std::pair<int, int>> keep;
-    if (errors != nullptr) keep.emplace_back(fileno(errors), 2);
-    process = Process::Spawn({program.executable}, environment, keep);
-    WaitUntil(
-        [&] {
-          window = session.WindowOfPid(process.Pid());
-          return window.has_value() || !process.IsRunning();
-        },
-        kProgramTimeout, 10ms);
-    launch.WindowUp();
-  }
-
-  Image Capture() const { return session.Capture(window->content); }
-  bool WaitForFrames() {
-    return WaitUntil([&] {
-      window = session.WindowOfPid(process.Pid());
-      return window && IsFrameTime(window->title);
-    }, kProgramTimeout, 10ms);
-  }
-  // A point inside the client area, in points of the layout.
-  int InsideX() const { return window->content.x + window->content.width / 3; }
-  int InsideY() const { return window->content.y + window->content.height / 3; }
-
-  SwaySession session;
-  SwayTitleRecorder titles;
-  LaunchTimes launch;
-  Process process;
-  std::optional<SwayWindow> window;
-};
-
-// Everything written to `file` so far, from its start.
-std::string ReadFromStart(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  return text;
-}
-
-// A program as above with libwayland's log of what it asks and hears
-// (WAYLAND_DEBUG=client), written to a file of the test's.
-struct LoggedProgram {
-  LoggedProgram(const ProgramCase& program, double scale)
-      : file(std::tmpfile(), &std::fclose), under(program, scale, {{"WAYLAND_DEBUG", "client"}}, file.get()) {}
-  std::string Log() const { return file == nullptr ? std::string() : ReadFromStart(file.get()); }
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
-  WaylandProgram under;
-};
 
 struct ScaledCase {
   ProgramCase program;
@@ -235,9 +165,9 @@ TEST_P(WaylandWindow, NeverAttachesABufferTheCompositorStillHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandWindow, testing::ValuesIn(ScaledCases()), ScaledName);
 
-// At a fractional output scale SDL maps the surface's buffer onto the
-// window's 494 x 368 points with a viewport whose source is the window's
-// size in pixels: every buffer the program attaches must be exactly that
+// At a fractional output scale the program maps the surface's buffer onto
+// the window's 494 x 368 points with a viewport whose source is the window's
+// size in pixels (the points times the output's pixels per point, rounded): every buffer the program attaches must be exactly that
 // large (a larger source than the buffer is a protocol error), and it draws
 // on. The picture, what each present marks as changed, is the client area:
 // the twips at 96 dpi times the scale the source shows (its width over 494
@@ -272,19 +202,14 @@ TEST_P(WaylandFractionalScale, BuffersAreTheViewportsSourceSizeAndThePictureTheC
   }
   ASSERT_GT(sourceWidth, 0) << "no viewport: is the scale fractional?";
   const std::string sourceSize = std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight);
-  const std::regex createBuffer("create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, ([0-9]+), ([0-9]+),");
-  int buffers = 0;
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), createBuffer); it != std::sregex_iterator(); ++it) {
-    ++buffers;
-    EXPECT_EQ((*it)[1].str() + "x" + (*it)[2].str(), sourceSize);
-  }
-  EXPECT_GE(buffers, 1);
+  const std::vector<std::string> buffers = WindowBufferSizes(log);
+  for (const std::string& size : buffers) EXPECT_EQ(size, sourceSize);
+  EXPECT_GE(buffers.size(), 1u);
   // 7410 x 5520 twips at 96 dpi times sourceWidth / 494.
   const double dotsPerInch = 96.0 * sourceWidth / kClientWidth;
   const std::string client = std::to_string(std::lround(7410 * dotsPerInch / 1440)) + "x" +
                              std::to_string(std::lround(5520 * dotsPerInch / 1440));
-  // The program's presents: a buffer attached, then its damage (SDL marks
-  // the whole surface damaged on its own now and then, attaching nothing).
+  // The program's presents: a buffer attached, then its damage.
   const std::regex damage(
       "\\.attach\\(wl_buffer@[0-9]+, 0, 0\\)\n[^\n]*\\.damage_buffer\\(0, 0, ([0-9]+), ([0-9]+)\\)");
   int presents = 0;
@@ -462,8 +387,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCas
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 // SIGTERM, as a session's end or xscreensaver stops a program: status 0 and
-// nothing on stderr (in the sanitize build: no leak report for what the
-// Wayland libraries leave behind at that moment).
+// nothing on stderr (in the sanitize build: no leak report, with no
+// suppression for the Wayland libraries: the window frees all it made).
 class WaylandSigterm : public NeedsSwayWithParam<ProgramCase> {};
 
 TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
@@ -498,8 +423,7 @@ std::vector<ProgramCase> SigtermCases() {
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandSigterm, testing::ValuesIn(SigtermCases()),
                          [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
-// In the sanitize build, what the libraries leave is suppressed on Wayland,
-// but a leak of the program's own is still reported: Fire with one block
+// In the sanitize build a leak of the program's own is reported on Wayland: Fire with one block
 // lost before its window opens ends with LeakSanitizer's report naming it,
 // and status 1.
 class WaylandSanitizer : public NeedsSway {};
@@ -545,5 +469,41 @@ TEST_F(WaylandStartupFailure, WithoutAMessageBoxTheMessageGoesToStderr) {
   const std::size_t got = std::fread(line, 1, sizeof line - 1, errors.get());
   EXPECT_EQ(std::string(line, got), "emberlux_failing_startup: Error loading GDI+!\n");
 }
+
+}  // namespace
+
+namespace {
+
+// What SDL's wayland driver would map for any window (Mesa's EGL, its
+// software rasteriser and LLVM, some 50 MB resident): the programs' own
+// window maps none of it. Read from the running program's /proc/PID/maps,
+// once it draws.
+class WaylandMemory : public NeedsSwayWithParam<ProgramCase> {};
+
+TEST_P(WaylandMemory, MapsNeitherEglNorLlvm) {
+  WaylandProgram program(GetParam(), 1);
+  ASSERT_TRUE(program.window) << "no window";
+  const bool drawing = GetParam().initialCaption.empty() ? WaitUntil([&] {
+    const Image picture = program.Capture();
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
+  }, kProgramTimeout, 10ms) : program.WaitForFrames();
+  ASSERT_TRUE(drawing) << "no frame";
+  std::ifstream maps("/proc/" + std::to_string(program.process.Pid()) + "/maps");
+  ASSERT_TRUE(maps.is_open());
+  std::vector<std::string> found;
+  int lines = 0;
+  for (std::string line; std::getline(maps, line); ++lines) {
+    if (line.find("libEGL") != std::string::npos || line.find("libLLVM") != std::string::npos ||
+        line.find("_dri.so") != std::string::npos || line.find("libGL") != std::string::npos) {
+      found.push_back(line.substr(line.rfind(' ') + 1));
+    }
+  }
+  EXPECT_GT(lines, 10) << "no maps read";
+  EXPECT_TRUE(found.empty()) << testing::PrintToString(found);
+  EXPECT_TRUE(program.process.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandMemory, testing::ValuesIn(SigtermCases()),
+                         [](const testing::TestParamInfo<ProgramCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -222,19 +222,11 @@ Rect SwaySession::Layout() const {
 }
 
 Environment SwaySession::ProgramEnvironment() const {
-  // In the sanitize build: SDL's wayland driver loads Mesa's EGL, whose
-  // allocations at quit are left to SDL; LeakSanitizer can tell them from
-  // ours only by a full stack (through SDL), which its fast unwinder does
-  // not give (platform/sdl/leak_suppressions.cpp).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string sanitizer = std::string(asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
-                                "fast_unwind_on_malloc=0";
   return {{"WAYLAND_DISPLAY", socket_},
           {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
           {"SWAYSOCK", ipcSocket_},
           {"DISPLAY", ""},
-          {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
-          {"ASAN_OPTIONS", sanitizer}};
+          {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
 }
 
 std::optional<std::string> SwaySession::Output(const std::vector<std::string>& argv) const {
@@ -298,6 +290,12 @@ bool SwaySession::DoubleClickAt(int x, int y) const {
   const Rect layout = Layout();
   return Pointer({"move", std::to_string(x), std::to_string(y), std::to_string(layout.width),
                   std::to_string(layout.height), "click", "sleep", "60", "click"});
+}
+
+bool SwaySession::MoveTo(int x, int y) const {
+  const Rect layout = Layout();
+  return Pointer({"move", std::to_string(x), std::to_string(y), std::to_string(layout.width),
+                  std::to_string(layout.height)});
 }
 
 bool SwaySession::Key(const std::string& key) const {

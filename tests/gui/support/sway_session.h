@@ -63,6 +63,10 @@ class SwaySession {
   // the layout.
   bool ClickAt(int x, int y) const;
   bool DoubleClickAt(int x, int y) const;
+  // The pointer to (x, y); the left button down or up where it is.
+  bool MoveTo(int x, int y) const;
+  bool Press() const { return Pointer({"press"}); }
+  bool Release() const { return Pointer({"release"}); }
   // A key pressed and released (an XKB key name: "q", "Escape", "Return")
   // through a virtual keyboard (wtype), to the focused window.
   bool Key(const std::string& key) const;

@@ -1,4 +1,4 @@
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 
 // glibc keeps the base name of argv[0] for error messages, so the programs
 // need not pass their name on.
-const char* platform::sdl::ProgramName() { return program_invocation_short_name; }
+const char* platform::software::ProgramName() { return program_invocation_short_name; }
 
-void platform::sdl::ReportError(const char* format, ...) {
+void platform::software::ReportError(const char* format, ...) {
   // The line is written at once (stderr is unbuffered), so that lines of
   // programs sharing a terminal do not interleave; longer text is cut.
   char line[1024];

@@ -1,4 +1,4 @@
-#include "platform/sdl/wayland_messages.h"
+#include "platform/wayland/wayland_messages.h"
 
 #include <wayland-client.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/error_report.h"
+#include "platform/software/error_report.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ __attribute__((format(printf, 1, 0))) void Report(const char* format, va_list ar
   if (length > 0 && text[length - 1] == '\n') {
     text[length - 1] = '\0';
   }
-  platform::sdl::ReportError("%s", text);
+  platform::software::ReportError("%s", text);
 }
 
 }  // namespace
 
-void platform::sdl::HoldWaylandMessages() { wl_log_set_handler_client(Drop); }
-void platform::sdl::ReportWaylandMessages() { wl_log_set_handler_client(Report); }
+void platform::wayland::HoldWaylandMessages() { wl_log_set_handler_client(Drop); }
+void platform::wayland::ReportWaylandMessages() { wl_log_set_handler_client(Report); }

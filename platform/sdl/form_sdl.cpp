@@ -251,7 +251,15 @@ void RunMessageLoop(Form& form) {
 int sdl::RunOnDisplay(Form& form) {
   // On Wayland, a window of our own: SDL's would be an OpenGL one.
   if (sdl::WaylandFirst()) {
-    if (auto compositor = wayland::Connect()) {
+    auto compositor = wayland::Connect();
+    // A compositor that draws no frames (GNOME's) would show the window
+    // without its title bar and caption: where it has an X server for older
+    // programs, the window goes there, whose window manager frames it.
+    if (compositor != nullptr && wayland::WantsFrame(form.Properties()) && !wayland::DrawsFrames(*compositor) &&
+        sdl::OtherThanWaylandNamed()) {
+      compositor.reset();
+    }
+    if (compositor != nullptr) {
       Form::Impl& impl = form.GetImpl();
       return wayland::Run({form, form.hWnd(), impl.dc, impl.clientWidth, impl.clientHeight, impl.loaded,
                            impl.timerRunning},

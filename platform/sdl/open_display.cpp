@@ -98,6 +98,11 @@ bool platform::sdl::WaylandFirst() {
   return drivers.substr(0, drivers.find(',')) == "wayland";
 }
 
+bool platform::sdl::OtherThanWaylandNamed() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return named == nullptr || *named == '\0' ? !DesktopDrivers().empty() : !WithoutWayland(named).empty();
+}
+
 bool platform::sdl::IsX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "x11") == 0;

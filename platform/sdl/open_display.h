@@ -21,4 +21,8 @@ bool IsX11();
 // scale in real pixels, where XWayland would enlarge a 96-dpi picture.
 bool WaylandFirst();
 
+// Whether OpenDisplay has a desktop besides Wayland to try: the X server
+// DISPLAY names, or a driver other than wayland in SDL_VIDEODRIVER.
+bool OtherThanWaylandNamed();
+
 }  // namespace platform::sdl

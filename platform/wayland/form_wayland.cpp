@@ -232,6 +232,10 @@ int Session::Run() {
     software::ReportError("cannot create the window: %s", missing.c_str());
     return 1;
   }
+  if (WantsFrame(properties) && !DrawsFrames(*display_)) {
+    // Said once, as for any property a backend cannot honour.
+    software::ReportError("the compositor draws no window frames: the window has no title bar to show its caption");
+  }
   terminal::SignalPipe signals;
   const bool fixed = properties.placement == Placement::Window;
   const bool fullScreen = properties.placement == Placement::FullScreen;
@@ -240,7 +244,7 @@ int Session::Run() {
   request.title = software::WideToUtf8(properties.caption);
   request.appId = software::ProgramName();
   request.fullScreen = fullScreen;
-  request.framed = !fullScreen;
+  request.framed = WantsFrame(properties);
   if (fixed) {
     geometry = FixedGeometry(display_->Output(), properties.clientWidthTwips, properties.clientHeightTwips);
     request.fixedWidth = geometry.pointsWide;
@@ -310,6 +314,10 @@ std::shared_ptr<WaylandDisplay> Connect() {
   ReportWaylandMessages();
   return display;
 }
+
+bool WantsFrame(const FormProperties& properties) { return properties.placement != Placement::FullScreen; }
+
+bool DrawsFrames(const WaylandDisplay& display) { return display.decorations() != nullptr; }
 
 int Run(const FormBinding& binding, std::shared_ptr<WaylandDisplay> display) {
   Session session(binding, std::move(display));

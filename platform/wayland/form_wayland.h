@@ -32,6 +32,14 @@ struct FormBinding {
 // (and libwayland's own messages about it are not shown).
 std::shared_ptr<WaylandDisplay> Connect();
 
+// Whether a form with `properties` asks for a window frame (a title bar
+// showing its caption): every form but a full-screen one.
+bool WantsFrame(const FormProperties& properties);
+// Whether `display` draws frames around the windows that ask for one
+// (server-side decorations). A compositor without them (GNOME's, weston)
+// leaves a client to draw its own.
+bool DrawsFrames(const WaylandDisplay& display);
+
 // Loads the form in a window on `display`, runs it until it is unloaded and
 // closes the window. Returns the exit status: 0, or 1 (with one line on
 // stderr) when the window cannot be made or the compositor went away.

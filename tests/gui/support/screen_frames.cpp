@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <variant>
@@ -101,6 +103,16 @@ ScreenFrames::ScreenFrames(FireVariant variant, int width, int height, std::vect
 
 ScreenFrames::~ScreenFrames() = default;
 
+void ScreenFrames::AddSeeds(const std::vector<std::uint32_t>& seeds) {
+  std::vector<std::unique_ptr<Sequence>> added;
+  for (const std::uint32_t seed : seeds) {
+    const bool known = std::any_of(sequences_.begin(), sequences_.end(),
+                                   [&](const std::unique_ptr<Sequence>& sequence) { return sequence->seed == seed; });
+    if (!known) added.push_back(std::make_unique<Sequence>(variant_, width_, height_, seed));
+  }
+  sequences_.insert(sequences_.begin(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
 std::optional<ScreenFrames::Match> ScreenFrames::Find(const Image& shot, int mostFrames) {
   if (shot.width != width_ || shot.height != height_) return std::nullopt;
   const std::uint64_t wanted = Hash(shot.pixels);
@@ -169,6 +181,19 @@ testing::AssertionResult ShowsOneOfItsFrames(const XDisplay& display, WindowId w
                              timeout);
 }
 
+namespace {
+
+testing::AssertionResult NoneOfItsFrames(const ScreenFrames& frames, const Image& shot, int mostFrames,
+                                         const std::vector<std::uint32_t>& seeds) {
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the picture is none of frames 1 ... " << mostFrames << " of seeds " << seeds.back() << " ... "
+          << seeds.front();
+  if (!shot.Empty()) failure << "; " << frames.Nearest(shot, mostFrames);
+  return failure;
+}
+
+}  // namespace
+
 testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& capture, FireVariant variant, int width,
                                              int height, const LaunchTimes& launch,
                                              std::chrono::milliseconds timeout) {
@@ -186,26 +211,38 @@ testing::AssertionResult ShowsOneOfItsFrames(const std::function<Image()>& captu
       },
       timeout, 10ms);
   if (match) return testing::AssertionSuccess() << "seed " << match->seed << " frame " << match->frame;
-  const std::vector<std::uint32_t> seeds = launch.Seeds();
-  testing::AssertionResult failure = testing::AssertionFailure();
-  failure << "the picture is none of frames 1 ... " << mostFrames << " of seeds " << seeds.back() << " ... "
-          << seeds.front();
-  if (!shot.Empty()) failure << "; " << frames.Nearest(shot, mostFrames);
-  return failure;
+  return NoneOfItsFrames(frames, shot, mostFrames, launch.Seeds());
 }
 
+// Each try takes the seconds up to it as seeds too. The frames already made
+// are kept from try to try (a slow build makes them slower than the program
+// shows them), and made again only when the window's size changes.
 testing::AssertionResult ShowsOneOfItsFramesSeededSince(const XDisplay& display, WindowId window,
                                                         FireVariant variant, LaunchTimes launch,
                                                         std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  testing::AssertionResult result = testing::AssertionFailure() << "no time to look";
-  while (Clock::now() < deadline) {
-    launch.WindowUp();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    result = ShowsOneOfItsFrames(display, window, variant, launch, std::min<std::chrono::milliseconds>(left, 2s));
-    if (result) break;
-  }
-  return result;
+  launch.WindowUp();
+  Rect client = display.Geometry(window);
+  auto frames = std::make_unique<ScreenFrames>(variant, client.width, client.height, launch.Seeds());
+  Image shot;
+  int mostFrames = 0;
+  std::optional<ScreenFrames::Match> match;
+  WaitUntil(
+      [&] {
+        launch.WindowUp();
+        if (const Rect now = display.Geometry(window); now.width != client.width || now.height != client.height) {
+          client = now;
+          frames = std::make_unique<ScreenFrames>(variant, client.width, client.height, launch.Seeds());
+        }
+        frames->AddSeeds(launch.Seeds());
+        shot = display.Capture(window);
+        mostFrames = launch.MostFramesBy(Clock::now());
+        if (shot.Empty()) return false;
+        match = frames->Find(shot, mostFrames);
+        return match.has_value();
+      },
+      timeout, 10ms);
+  if (match) return testing::AssertionSuccess() << "seed " << match->seed << " frame " << match->frame;
+  return NoneOfItsFrames(*frames, shot, mostFrames, launch.Seeds());
 }
 
 }  // namespace gui_test

@@ -56,6 +56,9 @@ class ScreenFrames {
 
   // The seed and frame 1 ... mostFrames whose picture `shot` is, bit for bit.
   std::optional<Match> Find(const Image& shot, int mostFrames);
+  // Also the frames of those of `seeds` that it does not have yet, looked at
+  // before the others (later seeds are the likelier ones).
+  void AddSeeds(const std::vector<std::uint32_t>& seeds);
   // For a failure message: the computed frame nearest to `shot`.
   std::string Nearest(const Image& shot, int mostFrames) const;
 

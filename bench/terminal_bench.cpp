@@ -7,15 +7,18 @@
 //   2. The running program: `Fire --terminal` on a pseudo-terminal drained
 //      by this program, for S seconds at each size, against Fire's X11
 //      window (494 x 368) on the display given, each measured by the CPU time
-//      the child used (wait4) per second and per frame drawn.
+//      the child used per second and per frame drawn, after its first second
+//      (the start-up). The runs are taken in R rounds, each round the window
+//      and then every terminal size, so that the figures compared come from
+//      the same minutes; each figure is the median of its rounds, printed
+//      with its spread.
 //
-//   fire_terminal_bench --fire=PATH [--display=:N] [--seconds=S]
+//   fire_terminal_bench --fire=PATH [--display=:N] [--seconds=S] [--rounds=R]
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <fstream>
 #include <string>
@@ -146,28 +150,48 @@ struct RunResult {
   double cpuMsPerSecond = 0;
   double frames = 0;  // drawn, per second
   double bytesPerSecond = 0;
+  bool sharedMemory = false;  // the window: a System V segment attached
 };
 
-double CpuMs(const rusage& usage) {
-  return (static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_stime.tv_sec)) * 1e3 +
-         (static_cast<double>(usage.ru_utime.tv_usec) + static_cast<double>(usage.ru_stime.tv_usec)) / 1e3;
+constexpr double kStartUpSeconds = 1.0;
+
+// The CPU time the whole process `pid` has used so far (every thread, those
+// ended too), in milliseconds; -1 when it cannot be read.
+double ProcessCpuMs(pid_t pid) {
+  clockid_t clock{};
+  timespec t{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Ends the child with SIGTERM (SIGKILL after 5 s) and returns its CPU time.
-double EndAndMeasure(pid_t pid, const std::function<void()>& drain) {
+// Ends the child with SIGTERM (SIGKILL after 5 s) and reaps it.
+void End(pid_t pid, const std::function<void()>& drain) {
   kill(pid, SIGTERM);
-  rusage usage{};
   int status = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
+      waitpid(pid, &status, 0);
       break;
     }
     drain();
   }
-  return CpuMs(usage);
+}
+
+// Runs `drain` through the start-up, then measures the child's CPU time over
+// `seconds`; false when it could not be read (the child ended early).
+bool MeasureSteady(pid_t pid, double seconds, const std::function<void()>& drain,
+                   const std::function<void()>& steady, double& cpuMs) {
+  const auto start = Clock::now() + std::chrono::duration<double>(kStartUpSeconds);
+  while (Clock::now() < start) drain();
+  const double before = ProcessCpuMs(pid);
+  steady();
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) drain();
+  const double after = ProcessCpuMs(pid);
+  cpuMs = after - before;
+  return before >= 0 && after >= 0;
 }
 
 RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, double seconds) {
@@ -213,16 +237,24 @@ RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, dou
       tail.erase(0, tail.size() > 7 ? tail.size() - 7 : 0);
     }
   };
-  // The first second is the start-up; the measurement is the rest.
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < end) drain();
-  const double cpu = EndAndMeasure(pid, drain);
+  double cpu = 0;
+  result.ok = MeasureSteady(pid, seconds, drain, [&] { bytes = frames = 0; }, cpu);
+  End(pid, drain);
   close(master);
-  result.ok = true;
   result.cpuMsPerSecond = cpu / seconds;
   result.frames = frames / seconds;
   result.bytesPerSecond = bytes / seconds;
   return result;
+}
+
+// Whether the process has a System V shared-memory segment mapped (how
+// MIT-SHM images reach the server).
+bool MapsSharedMemory(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/SYSV") != std::string::npos) return true;
+  }
+  return false;
 }
 
 RunResult RunInWindow(const std::string& fire, const std::string& display, double seconds) {
@@ -238,13 +270,42 @@ RunResult RunInWindow(const std::string& fire, const std::string& display, doubl
     execl(fire.c_str(), fire.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  usleep(static_cast<useconds_t>(seconds * 1e6));
-  const double cpu = EndAndMeasure(pid, [] { usleep(5000); });
-  result.ok = true;
+  const auto wait = [] { usleep(5000); };
+  double cpu = 0;
+  result.ok = MeasureSteady(pid, seconds, wait, [&] { result.sharedMemory = MapsSharedMemory(pid); }, cpu);
+  End(pid, wait);
   result.cpuMsPerSecond = cpu / seconds;
   result.frames = 40;
   return result;
 }
+
+// One program's figures over the rounds: the median and the spread.
+struct Runs {
+  std::vector<RunResult> each;
+  bool Complete(std::size_t rounds) const {
+    return each.size() == rounds && std::all_of(each.begin(), each.end(), [](const RunResult& r) { return r.ok; });
+  }
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double Median(double RunResult::*field) const {
+    std::vector<double> v;
+    for (const RunResult& r : each) v.push_back(r.*field);
+    return Median(v);
+  }
+  double Least() const {
+    double m = each.front().cpuMsPerSecond;
+    for (const RunResult& r : each) m = std::min(m, r.cpuMsPerSecond);
+    return m;
+  }
+  double Most() const {
+    double m = each.front().cpuMsPerSecond;
+    for (const RunResult& r : each) m = std::max(m, r.cpuMsPerSecond);
+    return m;
+  }
+};
 
 std::string Option(int argc, char** argv, const char* name, const char* fallback) {
   const std::string prefix = std::string("--") + name + "=";
@@ -285,27 +346,62 @@ int main(int argc, char** argv) {
     }
   }
   if (fire.empty()) return 0;
-  std::printf("\nThe running program for %.0f s each (its own CPU time, wait4):\n\n", seconds);
-  std::printf("| where | colours | frames drawn/s | bytes/s | CPU ms/s | CPU µs/frame | against the X11 window |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
-  RunResult window;
-  if (!display.empty()) window = RunInWindow(fire, display, seconds);
-  for (const Size size : kSizes) {
-    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
-      const RunResult r = RunInTerminal(fire, size, mode, seconds);
-      if (!r.ok) continue;
-      char against[32] = "-";
-      if (window.ok && window.cpuMsPerSecond > 0) {
-        std::snprintf(against, sizeof against, "%.2f×", r.cpuMsPerSecond / window.cpuMsPerSecond);
+  const int rounds = std::max(1, std::atoi(Option(argc, argv, "rounds", "3").c_str()));
+  constexpr std::size_t kRuns = std::size(kSizes) * 2;
+  Runs window;
+  Runs terminal[kRuns];
+  for (int round = 0; round < rounds; ++round) {
+    if (!display.empty()) window.each.push_back(RunInWindow(fire, display, seconds));
+    std::size_t run = 0;
+    for (const Size size : kSizes) {
+      for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+        terminal[run++].each.push_back(RunInTerminal(fire, size, mode, seconds));
       }
-      std::printf("| terminal %d × %d | %s | %.1f | %.0f | %.1f | %.0f | %s |\n", size.columns, size.rows,
-                  mode == ColourMode::TrueColour ? "24-bit" : "256", r.frames, r.bytesPerSecond, r.cpuMsPerSecond,
-                  r.frames > 0 ? r.cpuMsPerSecond * 1e3 / r.frames : 0.0, against);
     }
   }
-  if (window.ok) {
-    std::printf("| X11 window 494 × 368 (%s) | 24-bit | 40 (timer) | - | %.1f | %.0f | 1.00× |\n", display.c_str(),
-                window.cpuMsPerSecond, window.cpuMsPerSecond * 1e3 / 40);
+  const auto count = static_cast<std::size_t>(rounds);
+  const bool windowMeasured = window.Complete(count) && window.Median(&RunResult::cpuMsPerSecond) > 0;
+  std::printf("\nThe running program, %d rounds of %.0f s a run, each round the X11 window and then every terminal\n"
+              "size; the CPU time of the whole process (every thread), from its first second on (its start-up\n"
+              "left out). Each figure is the median of the rounds, its least and most beside it; the ratio is of\n"
+              "the medians:\n\n",
+              rounds, seconds);
+  std::printf("| where | colours | frames drawn/s | bytes/s | CPU ms/s | least-most | CPU µs/frame |"
+              " against the X11 window |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+  std::size_t run = 0;
+  for (const Size size : kSizes) {
+    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+      const Runs& r = terminal[run++];
+      if (!r.Complete(count)) continue;
+      const double cpu = r.Median(&RunResult::cpuMsPerSecond);
+      const double frames = r.Median(&RunResult::frames);
+      char against[32] = "-";
+      if (windowMeasured) {
+        std::snprintf(against, sizeof against, "%.2f×", cpu / window.Median(&RunResult::cpuMsPerSecond));
+      }
+      std::printf("| terminal %d × %d | %s | %.1f | %.0f | %.1f | %.1f-%.1f | %.0f | %s |\n", size.columns,
+                  size.rows, mode == ColourMode::TrueColour ? "24-bit" : "256", frames,
+                  r.Median(&RunResult::bytesPerSecond), cpu, r.Least(), r.Most(),
+                  frames > 0 ? cpu * 1e3 / frames : 0.0, against);
+    }
+  }
+  if (!windowMeasured) return 0;
+  const double windowCpu = window.Median(&RunResult::cpuMsPerSecond);
+  const bool shared = std::all_of(window.each.begin(), window.each.end(), [](const RunResult& r) { return r.sharedMemory; });
+  std::printf("| X11 window 494 × 368 (%s, %s) | 24-bit | 40 (timer) | - | %.1f | %.1f-%.1f | %.0f | 1.00× |\n",
+              display.c_str(), shared ? "MIT-SHM" : "no MIT-SHM", windowCpu, window.Least(), window.Most(),
+              windowCpu * 1e3 / 40);
+  // Round by round, the 200 x 60 24-bit run against the window run just before it.
+  const Runs& compared = terminal[2];
+  if (!compared.Complete(count)) return 0;
+  std::printf("\nRound by round, 200 × 60 in 24-bit colour against the window:\n\n");
+  std::printf("| round | terminal CPU ms/s | X11 window CPU ms/s | ratio |\n");
+  std::printf("|---:|---:|---:|---:|\n");
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = compared.each[i].cpuMsPerSecond;
+    const double w = window.each[i].cpuMsPerSecond;
+    std::printf("| %zu | %.1f | %.1f | %.2f× |\n", i + 1, t, w, w > 0 ? t / w : 0.0);
   }
   return 0;
 }

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/poll.h"
 #include "support/process.h"
 #include "support/program_cases.h"
+#include "support/screen_frames.h"
 #include "support/wayland_program.h"
 
 namespace {
@@ -75,6 +77,36 @@ TEST_P(WaylandFullScreenSaver, FillsTheOutputInItsPixelsHidesThePointerAndEndsOn
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after a key";
   EXPECT_TRUE(status->Succeeded()) << status->Describe();
+}
+
+// The saver in a window of its own puts only the rows its fire reaches, a
+// band whose top moves from frame to frame; above it the window shows its
+// black background. Screenshots some hundred milliseconds apart are each, to
+// the bit, one of the whole field's frames. (The sanitizers' build makes the
+// frames it compares with many times slower: fewer screenshots there.)
+class WaylandSaverBand : public NeedsSway {};
+
+TEST_F(WaylandSaverBand, EachScreenshotIsOneOfTheWholeFieldsFrames) {
+#if defined(FIRE_SANITIZE_BUILD)
+  constexpr int kShots = 3;
+#else
+  constexpr int kShots = 8;
+#endif
+  const ProgramCase saver{"FireSaver", FIRE_SAVER_EXECUTABLE, "", FireVariant::Fire, Ending::DoubleClick, false};
+  WaylandProgram program(saver, 1);
+  ASSERT_TRUE(program.window) << "no window";
+  // Where the window is now: sway moves a new floating window to the middle
+  // after it first shows it.
+  const auto capture = [&] {
+    program.window = program.session.WindowOfPid(program.process.Pid());
+    return program.window ? program.Capture() : Image{};
+  };
+  for (int shot = 0; shot < kShots; ++shot) {
+    EXPECT_TRUE(ShowsOneOfItsFrames(capture, FireVariant::Fire, program.window->content.width,
+                                    program.window->content.height, program.launch, kProgramTimeout))
+        << "screenshot " << shot;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandFullScreenSaver,

@@ -66,9 +66,7 @@ int platform::Run(Form& form) {
     return PrintAndExit(std::string(software::ProgramName()) + " " + FIRE_VERSION + "\n");
   }
   if (options.terminal) {
-    Form::Impl& impl = form.GetImpl();
-    return terminal::Run({form, form.hWnd(), impl.dc, impl.clientWidth, impl.clientHeight, impl.loaded,
-                          impl.timerRunning});
+    return terminal::Run(form.GetImpl().Binding());
   }
   return sdl::RunOnDisplay(form);
 }

@@ -8,6 +8,7 @@
 #include "platform/activity_rule.h"
 #include "platform/click_rule.h"
 #include "platform/form.h"
+#include "platform/form_binding.h"
 #include "platform/software/device_context.h"
 #include "platform/sdl/window_handle.h"
 #include "platform/sdl/x11_shm_present.h"
@@ -17,6 +18,10 @@ struct SDL_Surface;
 
 struct platform::Form::Impl {
   explicit Impl(Form& owner) : form(owner) {}
+
+  // The state a backend chosen at run time (the terminal, the Wayland
+  // window) runs the form with.
+  FormBinding Binding() { return {form, form.hWnd(), dc, clientWidth, clientHeight, loaded, timerRunning}; }
 
   // Creates the hidden window with the form's properties: size, frame,
   // taskbar entry, icon, caption and the surface the device context draws

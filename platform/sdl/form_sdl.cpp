@@ -260,10 +260,7 @@ int sdl::RunOnDisplay(Form& form) {
       compositor.reset();
     }
     if (compositor != nullptr) {
-      Form::Impl& impl = form.GetImpl();
-      return wayland::Run({form, form.hWnd(), impl.dc, impl.clientWidth, impl.clientHeight, impl.loaded,
-                           impl.timerRunning},
-                          std::move(compositor));
+      return wayland::Run(form.GetImpl().Binding(), std::move(compositor));
     }
   }
   // Software surfaces are the cheapest way to put a frame on screen; without

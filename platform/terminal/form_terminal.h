@@ -10,21 +10,10 @@
 #include <string_view>
 
 #include "platform/form.h"
-#include "platform/software/device_context.h"
+#include "platform/form_binding.h"
 
 namespace platform::terminal {
 
-struct FormBinding {
-  Form& form;
-  // The form's window handle, for its caption (SetWindowTextW).
-  const void* window;
-  HDC__& dc;
-  int& clientWidth;
-  int& clientHeight;
-  // Set while the form is loaded; Form::Unload clears it.
-  bool& loaded;
-  bool& timerRunning;
-};
 
 // Loads the form in the terminal, runs it until it is unloaded and puts the
 // terminal back. Returns the exit status: 0, or 1 (with one line on stderr)

@@ -10,23 +10,11 @@
 #include <string_view>
 
 #include "platform/form.h"
-#include "platform/software/device_context.h"
+#include "platform/form_binding.h"
 
 namespace platform::wayland {
 
 class WaylandDisplay;
-
-struct FormBinding {
-  Form& form;
-  // The form's window handle, for its caption (SetWindowTextW).
-  const void* window;
-  HDC__& dc;
-  int& clientWidth;
-  int& clientHeight;
-  // Set while the form is loaded; Form::Unload clears it.
-  bool& loaded;
-  bool& timerRunning;
-};
 
 // The compositor that WAYLAND_DISPLAY names, when one answers; else null
 // (and libwayland's own messages about it are not shown).

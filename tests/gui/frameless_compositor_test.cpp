@@ -19,6 +19,7 @@
 #include "support/program_cases.h"
 #include "support/program_under_test.h"
 #include "support/weston_session.h"
+#include "support/written_so_far.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
 #include "tests/test_account.h"
@@ -28,14 +29,6 @@ namespace {
 using namespace gui_test;
 
 constexpr const char* kNoFrames = "the compositor draws no window frames";
-
-std::string ReadFromStart(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  return text;
-}
 
 // The lines the program wrote itself, without libwayland's log of requests
 // and events (each of those starts with its time stamp in brackets).
@@ -70,7 +63,7 @@ struct Desktop {
     if (x) environment = With(environment, "DISPLAY", x->Display());
     return Process::Spawn(command, environment, {{fileno(errors.get()), 2}});
   }
-  std::string Said() const { return ReadFromStart(errors.get()); }
+  std::string Said() const { return WrittenSoFar(errors.get()); }
 
   WestonSession weston;
   std::unique_ptr<XvfbServer> x;

@@ -18,6 +18,7 @@
 #include "support/process.h"
 #include "support/program_under_test.h"
 #include "support/window_checks.h"
+#include "support/written_so_far.h"
 #include "support/x_display.h"
 #include "support/xdotool.h"
 #include "support/xvfb_server.h"
@@ -57,14 +58,7 @@ class CapturedProgram {
 
   // What the child has written to stderr so far.
   std::string Errors() const {
-    std::string text;
-    std::rewind(errors_.get());
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, errors_.get())) > 0) {
-      text.append(buffer, got);
-    }
-    return text;
+    return WrittenSoFar(errors_.get());
   }
 
  private:

@@ -30,6 +30,7 @@
 #include "support/sway_session.h"
 #include "support/wayland_program.h"
 #include "support/window_checks.h"
+#include "support/written_so_far.h"
 #include "support/x_display.h"
 #include "support/xvfb_server.h"
 #include "tests/test_account.h"
@@ -376,11 +377,8 @@ TEST_P(WaylandGoesAway, SaysSoInOneLineAndEndsWithStatusOne) {
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running without its compositor";
   EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
-  std::rewind(errors.get());
-  char text[512] = {};
-  const std::size_t got = std::fread(text, 1, sizeof text - 1, errors.get());
   const std::string name = std::string(GetParam().executable).substr(std::string(GetParam().executable).rfind('/') + 1);
-  EXPECT_EQ(std::string(text, got), name + ": lost the connection to the display " + socket + "\n");
+  EXPECT_EQ(WrittenSoFar(errors.get()), name + ": lost the connection to the display " + socket + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandGoesAway, testing::ValuesIn(ProgramCases()),
@@ -408,7 +406,7 @@ TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
   kill(program.process.Pid(), SIGTERM);
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-  const std::string said = ReadFromStart(errors.get());
+  const std::string said = WrittenSoFar(errors.get());
   EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << said;
   EXPECT_EQ(said, "");
 }
@@ -442,7 +440,7 @@ TEST_F(WaylandSanitizer, ReportsTheProgramsOwnLeak) {
   kill(program.process.Pid(), SIGTERM);
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
-  const std::string said = ReadFromStart(errors.get());
+  const std::string said = WrittenSoFar(errors.get());
   EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
   EXPECT_NE(said.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos) << said;
   EXPECT_NE(said.find("LoseABlock"), std::string::npos) << said;
@@ -464,10 +462,7 @@ TEST_F(WaylandStartupFailure, WithoutAMessageBoxTheMessageGoesToStderr) {
   const auto status = process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running";
   EXPECT_TRUE(status->Succeeded()) << status->Describe();
-  std::rewind(errors.get());
-  char line[256] = {};
-  const std::size_t got = std::fread(line, 1, sizeof line - 1, errors.get());
-  EXPECT_EQ(std::string(line, got), "emberlux_failing_startup: Error loading GDI+!\n");
+  EXPECT_EQ(WrittenSoFar(errors.get()), "emberlux_failing_startup: Error loading GDI+!\n");
 }
 
 }  // namespace

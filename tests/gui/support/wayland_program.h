@@ -20,6 +20,7 @@
 #include "support/program_cases.h"
 #include "support/program_under_test.h"
 #include "support/sway_session.h"
+#include "support/written_so_far.h"
 #include "tests/test_account.h"
 
 namespace gui_test {
@@ -80,22 +81,13 @@ struct WaylandProgram {
   std::optional<SwayWindow> window;
 };
 
-// Everything written to `file` so far, from its start.
-inline std::string ReadFromStart(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char buffer[65536];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  return text;
-}
-
 // A program as above with libwayland's log of what it asks and hears
 // (WAYLAND_DEBUG=client), written to a file of the test's.
 struct LoggedProgram {
   LoggedProgram(const ProgramCase& program, double scale, const std::vector<std::string>& arguments = {})
       : file(std::tmpfile(), &std::fclose),
         under(program, scale, {{"WAYLAND_DEBUG", "client"}}, file.get(), arguments) {}
-  std::string Log() const { return file == nullptr ? std::string() : ReadFromStart(file.get()); }
+  std::string Log() const { return file == nullptr ? std::string() : WrittenSoFar(file.get()); }
   std::unique_ptr<std::FILE, decltype(&std::fclose)> file;
   WaylandProgram under;
 };

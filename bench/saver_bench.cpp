@@ -12,10 +12,12 @@
 //   3. Wayland (headless sway) against X11 (Xvfb): Timer1's lateness
 //      against its 25 ms grid inside Fire, and the resident memory of Fire,
 //      Emberlux_ and fire-saver a few seconds after they start.
+//   4. The full-screen saver on a 3840x2160 screen, Wayland against X11: its
+//      resident memory, and its CPU and the compositor's or X server's.
 //
 //   fire_saver_bench [--seconds=S] [--skip-wayland]
 //
-// S (default 20) is one turn of part 1 and the length of part 3's runs.
+// S (default 20) is one turn of part 1 and the length of part 3's and 4's runs.
 // This executable's GetTickCount, defined here, stands in for the software
 // layer's: Fire calls it at each frame's start, which part 3 notes.
 
@@ -37,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/heat_field.h"
@@ -553,6 +556,55 @@ bool WaylandAgainstX11(double seconds) {
   return !lateX11.empty() && !lateWayland.empty();
 }
 
+// fire-saver --fullscreen on a 3840 x 2160 screen of each kind: its
+// resident memory 3 s after the start, then its CPU and the display server's
+// over `seconds`.
+struct BigScreenRun {
+  double megabytes = 0;
+  double programShare = 0;
+  double serverShare = 0;
+};
+
+BigScreenRun RunFullScreen(const Environment& environment, pid_t server, double seconds) {
+  BigScreenRun run;
+  Process saver = Process::Spawn({FIRE_SAVER_EXECUTABLE, "--fullscreen"}, environment);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  if (!saver.IsRunning()) return run;
+  run.megabytes = ResidentMegabytes(saver.Pid());
+  const double programFrom = ProcessCpuSeconds(saver.Pid());
+  const double serverFrom = ProcessCpuSeconds(server);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  run.programShare = (ProcessCpuSeconds(saver.Pid()) - programFrom) / seconds;
+  run.serverShare = (ProcessCpuSeconds(server) - serverFrom) / seconds;
+  saver.Stop(SIGTERM, std::chrono::seconds(2));
+  return run;
+}
+
+bool BigScreenWaylandAgainstX11(double seconds) {
+  std::printf("### The full-screen saver on a 3840 x 2160 screen: Wayland (headless sway) against X11 (Xvfb)\n\n");
+  std::printf("`fire-saver --fullscreen`, resident memory 3 s after the start, then CPU over %.0f s as a share of "
+              "one core:\n\n",
+              seconds);
+  std::printf("| display | resident memory | program CPU | compositor or X server CPU |\n|---|---|---|---|\n");
+  BigScreenRun x11;
+  {
+    Server server("3840x2160x24", false);
+    x11 = RunFullScreen(server.ProgramEnvironment(), server.Pid(), seconds);
+  }
+  BigScreenRun wayland;
+  {
+    gui_test::SwaySession sway(1, std::chrono::seconds(20), 3840, 2160);
+    wayland = RunFullScreen(sway.ProgramEnvironment(), sway.Pid(), seconds);
+  }
+  for (const auto& [name, run] : {std::pair{"X11", x11}, std::pair{"Wayland", wayland}}) {
+    std::printf("| %s | %.1f MB | %.1f %% | %.1f %% |\n", name, run.megabytes, 100.0 * run.programShare,
+                100.0 * run.serverShare);
+  }
+  std::printf("\nWayland / X11: resident memory %.2fx, program CPU %.2fx\n\n",
+              wayland.megabytes / std::max(x11.megabytes, 0.1), wayland.programShare / std::max(x11.programShare, 1e-6));
+  return x11.megabytes > 0 && wayland.megabytes > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -588,6 +640,7 @@ int main(int argc, char** argv) {
   bool ok = FullScreenCost(seconds);
   ok = StartUp() && ok;
   if (wayland) ok = WaylandAgainstX11(seconds) && ok;
+  if (wayland) ok = BigScreenWaylandAgainstX11(seconds) && ok;
   if (!ok) {
     std::fprintf(stderr, "fire_saver_bench: a run did not finish as it should\n");
     return 1;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace platform::wayland {
 
@@ -25,7 +24,8 @@ ShmSurface::ShmSurface(wl_display* display, wl_shm* shm, wl_surface* surface, in
       width_(width),
       height_(height),
       scale_(scale),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+      rows_(height) {}
 
 ShmSurface::~ShmSurface() {
   for (const auto& buffer : buffers_) {
@@ -56,7 +56,7 @@ ShmSurface::Buffer* ShmSurface::NewBuffer() {
                                               WL_SHM_FORMAT_XRGB8888);
   // The buffer keeps the pool's memory alive.
   wl_shm_pool_destroy(pool);
-  buffers_.push_back(std::make_unique<Buffer>(Buffer{made, static_cast<std::uint32_t*>(memory), false}));
+  buffers_.push_back(std::make_unique<Buffer>(Buffer{made, static_cast<std::uint32_t*>(memory), false, rows_.Add()}));
   static const wl_buffer_listener kBufferListener{Released};
   wl_buffer_add_listener(made, &kBufferListener, buffers_.back().get());
   return buffers_.back().get();
@@ -83,12 +83,13 @@ void ShmSurface::Present(int x, int y, int width, int height) {
   if (wl_display_get_error(display_) != 0) {
     return;
   }
+  rows_.Changed(y, y + height);
   Buffer* buffer = FreeBuffer();
   if (buffer == nullptr) {
     return;
   }
-  // A buffer holds an older picture: it gets the whole of the current one.
-  std::memcpy(buffer->pixels, pixels_.data(), pixels_.size() * 4);
+  // A buffer holds an older picture: it gets the rows it is behind on.
+  rows_.CatchUp(buffer->number, buffer->pixels, pixels_.data(), width_);
   buffer->busy = true;
   wl_surface_set_buffer_scale(surface_, scale_);
   wl_surface_attach(surface_, buffer->buffer, 0, 0);

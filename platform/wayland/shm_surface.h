@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/wayland/buffer_rows.h"
+
 struct wl_buffer;
 struct wl_display;
 struct wl_shm;
@@ -32,7 +34,9 @@ class ShmSurface {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // Shows the whole picture, the rectangle marked as changed. A frame is left
+  // Shows the whole picture, the rectangle marked as changed (and the only
+  // part copied into the buffer it goes out in, with whatever that buffer
+  // missed while the compositor held it). A frame is left
   // unshown only when the compositor holds every buffer and no new one can
   // be made, or the connection is lost.
   void Present(int x, int y, int width, int height);
@@ -42,6 +46,7 @@ class ShmSurface {
     wl_buffer* buffer = nullptr;
     std::uint32_t* pixels = nullptr;
     bool busy = false;  // attached and not yet released by the compositor
+    std::size_t number = 0;  // in rows_
   };
 
   Buffer* FreeBuffer();
@@ -56,6 +61,7 @@ class ShmSurface {
   int scale_;
   std::vector<std::uint32_t> pixels_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
+  BufferRows rows_;
 };
 
 }  // namespace platform::wayland

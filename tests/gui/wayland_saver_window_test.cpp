@@ -16,6 +16,7 @@
 #include "support/program_cases.h"
 #include "support/screen_frames.h"
 #include "support/wayland_program.h"
+#include "support/window_checks.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ TEST_P(WaylandFullScreenSaver, FillsTheOutputInItsPixelsHidesThePointerAndEndsOn
 // The saver in a window of its own puts only the rows its fire reaches, a
 // band whose top moves from frame to frame; above it the window shows its
 // black background. Screenshots some hundred milliseconds apart are each, to
-// the bit, one of the whole field's frames. (The sanitizers' build makes the
+// the bit, one of the whole field's frames, and they move on: more different
+// pictures come than the window has buffers. (The sanitizers' build makes the
 // frames it compares with many times slower: fewer screenshots there.)
 class WaylandSaverBand : public NeedsSway {};
 
@@ -107,6 +109,7 @@ TEST_F(WaylandSaverBand, EachScreenshotIsOneOfTheWholeFieldsFrames) {
         << "screenshot " << shot;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  EXPECT_TRUE(WaitForDifferentPictures(capture, 4, kProgramTimeout)) << "the picture stopped changing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WaylandFullScreenSaver,

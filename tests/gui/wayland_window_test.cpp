@@ -95,7 +95,8 @@ TEST_P(WaylandWindow, CaptionReadsItsStartCaptionUntilTheFirstFrameThenOnlyDigit
 }
 
 // 494 x 368 points, whose pixels at scale s are 494 s x 368 s: the twips at
-// 96 s dpi. The picture is one of the program's frames at that size.
+// 96 s dpi. The picture is one of the program's frames at that size, and it
+// moves on: more different pictures come than the window has buffers.
 TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
   const int scale = GetParam().scale;
   WaylandProgram program(GetParam().program, scale);
@@ -110,6 +111,8 @@ TEST_P(WaylandWindow, PictureIsOneOfItsFramesToTheBitAtTheOutputsScale) {
   EXPECT_TRUE(ShowsOneOfItsFrames([&] { return program.Capture(); }, GetParam().program.variant,
                                   kClientWidth * scale, kClientHeight * scale, program.launch, kProgramTimeout));
   EXPECT_TRUE(UnwrittenBorderIsBlack(program.Capture()));
+  EXPECT_TRUE(WaitForDifferentPictures([&] { return program.Capture(); }, 4, kProgramTimeout))
+      << "the picture stopped changing";
 }
 
 // What the program asks of the compositor, from libwayland's own log of the

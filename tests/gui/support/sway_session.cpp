@@ -19,8 +19,6 @@ namespace gui_test {
 
 namespace {
 
-constexpr int kOutputWidth = 1024;
-constexpr int kOutputHeight = 768;
 constexpr auto kClientTimeout = std::chrono::seconds(10);
 
 // A pipe whose read end this process keeps (non-blocking) and whose write end
@@ -111,7 +109,8 @@ Image DecodePpm(const std::string& data) {
 
 }  // namespace
 
-SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout) : scale_(scale) {
+SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout, int outputWidth, int outputHeight)
+    : scale_(scale), outputWidth_(outputWidth), outputHeight_(outputHeight) {
   const std::optional<passwd> user = Unprivileged();
   // The unprivileged account must be able to reach the folder: a private
   // TMPDIR of root's would not let it.
@@ -129,7 +128,7 @@ SwaySession::SwaySession(double scale, std::chrono::milliseconds timeout) : scal
   std::filesystem::create_directory(run);
   std::filesystem::permissions(run, std::filesystem::perms::owner_all);
   const auto config = folder_ / "config";
-  std::ofstream(config) << "output HEADLESS-1 resolution " << kOutputWidth << "x" << kOutputHeight << " scale "
+  std::ofstream(config) << "output HEADLESS-1 resolution " << outputWidth_ << "x" << outputHeight_ << " scale "
                         << scale_ << "\n"
                         << "xwayland disable\n"
                         << "for_window [title=\".*\"] floating enable\n";
@@ -218,7 +217,7 @@ SwaySession::~SwaySession() {
 
 // sway rounds the layout's points down.
 Rect SwaySession::Layout() const {
-  return {0, 0, static_cast<int>(kOutputWidth / scale_), static_cast<int>(kOutputHeight / scale_)};
+  return {0, 0, static_cast<int>(outputWidth_ / scale_), static_cast<int>(outputHeight_ / scale_)};
 }
 
 Environment SwaySession::ProgramEnvironment() const {

@@ -32,9 +32,11 @@ struct SwayWindow {
 
 class SwaySession {
  public:
-  // Starts sway and waits until its Wayland and IPC sockets answer. Throws
+  // Starts sway on an output of `outputWidth` x `outputHeight` pixels and
+  // waits until its Wayland and IPC sockets answer. Throws
   // std::runtime_error when it does not come up.
-  explicit SwaySession(double scale = 1, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  explicit SwaySession(double scale = 1, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                       int outputWidth = 1024, int outputHeight = 768);
   SwaySession(const SwaySession&) = delete;
   SwaySession& operator=(const SwaySession&) = delete;
   ~SwaySession();
@@ -44,9 +46,10 @@ class SwaySession {
   void Stop();
 
   double Scale() const { return scale_; }
+  pid_t Pid() const { return sway_.Pid(); }
   // WAYLAND_DISPLAY: the socket's name in the session's runtime folder.
   const std::string& Socket() const { return socket_; }
-  // The output layout in points: 1024 x 768 divided by the scale (a
+  // The output layout in points: its pixels divided by the scale (a
   // fractional one such as 1.5 is the compositor's; its clients see 2).
   Rect Layout() const;
   // WAYLAND_DISPLAY and XDG_RUNTIME_DIR for a program on this compositor, no
@@ -81,6 +84,8 @@ class SwaySession {
   bool Pointer(const std::vector<std::string>& steps) const;
   void StartPointer();
   double scale_;
+  int outputWidth_;
+  int outputHeight_;
   std::filesystem::path folder_;  // HOME of sway; run/ is its XDG_RUNTIME_DIR
   std::string socket_;            // WAYLAND_DISPLAY
   std::string ipcSocket_;         // SWAYSOCK

@@ -1,5 +1,8 @@
 #include "support/window_checks.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "support/poll.h"
 #include "support/program_under_test.h"
 
@@ -30,6 +33,20 @@ bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image&
         return !now.Empty() && now.pixels != before.pixels;
       },
       timeout, 10ms);
+}
+
+bool WaitForDifferentPictures(const std::function<Image()>& capture, std::size_t count,
+                              std::chrono::milliseconds timeout) {
+  std::vector<std::vector<std::uint32_t>> seen;
+  return WaitUntil(
+      [&] {
+        Image now = capture();
+        if (!now.Empty() && std::find(seen.begin(), seen.end(), now.pixels) == seen.end()) {
+          seen.push_back(std::move(now.pixels));
+        }
+        return seen.size() >= count;
+      },
+      timeout, 30ms);
 }
 
 void ExpectFixedCentredClient(const XDisplay& display, WindowId window, int width, int height) {

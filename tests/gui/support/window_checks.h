@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ std::vector<std::string> WaitForCaptions(CaptionRecorder& recorder, WindowId win
 // Waits until the window's picture differs from `before`: it still animates.
 bool WaitForPictureChange(const XDisplay& display, WindowId window, const Image& before,
                           std::chrono::milliseconds timeout);
+
+// Waits until `capture` has given `count` different pictures: the window
+// still animates. (A Wayland window whose buffers stopped getting new frames
+// would still show as many pictures as it has buffers, up to three.)
+bool WaitForDifferentPictures(const std::function<Image()>& capture, std::size_t count,
+                              std::chrono::milliseconds timeout);
 
 // A desktop DPI as X resources (Xft.dpi), and the client area in pixels
 // that the 7410 x 5520 twips make at it.

@@ -163,11 +163,23 @@ saved = wait_for(saved_entry)
 check(saved is not None and saved.startswith('"Fire" fire-saver --root') and "--delay 10000" in saved,
       "~/.xscreensaver's entry for fire-saver is %r" % saved)
 
-# The preview runs the saver with the new options, and it stays running.
-running = wait_for(lambda: saver_processes(["--root", "--fps", "--delay", "10000"]))
-check(bool(running), "no fire-saver --root --fps --delay 10000 runs in the preview")
-if running:
-    time.sleep(1)
-    check(any(pid in saver_processes(["--fps"]) for pid in running), "the preview's fire-saver ended at once")
+# The preview runs the saver with the new options, and it stays running: one
+# of its processes lives on for a second. (The settings program may start the
+# preview again in a new window while it lays out its dialog; the saver whose
+# window went ends, and the new one is watched instead.)
+options = ["--root", "--fps", "--delay", "10000"]
+first_seen = {}
+
+
+def one_lived_a_second():
+    now = time.monotonic()
+    alive = saver_processes(options)
+    for pid in alive:
+        first_seen.setdefault(pid, now)
+    return any(now - first_seen[pid] >= 1 for pid in alive)
+
+
+if check(bool(wait_for(lambda: saver_processes(options))), "no fire-saver --root --fps --delay 10000 runs in the preview"):
+    check(wait_for(one_lived_a_second), "the preview's fire-saver ended at once")
 
 sys.exit(1 if failures else 0)

@@ -34,9 +34,7 @@ class BufferRows {
 
  private:
   struct Rows {
-    std::vector<std::uint8_t> behind;
-    int first = 0;  // the lowest and one past the highest row behind
-    int end = 0;
+    std::vector<std::uint8_t> behind;  // a flag a row
     bool zeros = true;
   };
 

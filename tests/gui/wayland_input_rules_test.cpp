@@ -47,11 +47,7 @@ TEST_P(WaylandGesture, EndsTheProgramOnlyWhereItShould) {
   const ProgramCase program = ProgramNamed(c.program);
   WaylandProgram under(program, 1);
   ASSERT_TRUE(under.window) << "no window";
-  const bool drawing = program.initialCaption.empty() ? WaitUntil([&] {
-    const Image picture = under.Capture();
-    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
-  }, kProgramTimeout, 10ms) : under.WaitForFrames();
-  ASSERT_TRUE(drawing) << "no frame";
+  ASSERT_TRUE(under.WaitForDrawing()) << "no frame";
   // sway maps the window at the layout's corner and floats it to the middle
   // after its first frame; a pointer over it then moves relative to it. The
   // tree says so first, the output once it is done.

@@ -400,12 +400,7 @@ TEST_P(WaylandSigterm, EndsItWithStatusZeroAndNothingSaid) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   WaylandProgram program(GetParam(), 1, {{"ASAN_OPTIONS", asan != nullptr ? asan : ""}}, errors.get());
   ASSERT_TRUE(program.window) << "no window";
-  // The saver's caption shows no frame times: its flames show it drawing.
-  const bool drawing = GetParam().initialCaption.empty() ? WaitUntil([&] {
-    const Image picture = program.Capture();
-    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
-  }, kProgramTimeout, 10ms) : program.WaitForFrames();
-  ASSERT_TRUE(drawing) << "no frame";
+  ASSERT_TRUE(program.WaitForDrawing()) << "no frame";
   kill(program.process.Pid(), SIGTERM);
   const auto status = program.process.WaitForExit(kProgramTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
@@ -481,11 +476,7 @@ class WaylandMemory : public NeedsSwayWithParam<ProgramCase> {};
 TEST_P(WaylandMemory, MapsNeitherEglNorLlvm) {
   WaylandProgram program(GetParam(), 1);
   ASSERT_TRUE(program.window) << "no window";
-  const bool drawing = GetParam().initialCaption.empty() ? WaitUntil([&] {
-    const Image picture = program.Capture();
-    return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
-  }, kProgramTimeout, 10ms) : program.WaitForFrames();
-  ASSERT_TRUE(drawing) << "no frame";
+  ASSERT_TRUE(program.WaitForDrawing()) << "no frame";
   std::ifstream maps("/proc/" + std::to_string(program.process.Pid()) + "/maps");
   ASSERT_TRUE(maps.is_open());
   std::vector<std::string> found;

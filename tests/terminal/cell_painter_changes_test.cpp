@@ -243,9 +243,7 @@ TEST(Colours, PairsThatShareAColourFollowEachOtherSoThePenKeepsIt) {
   CellPainter painter(ColourMode::TrueColour, 5, 1, false);
   std::string out;
   painter.Paint(frame.View(), 0, "", out);
-  std::size_t colours = 0;
-  for (std::size_t at = out.find("8;2;"); at != std::string::npos; at = out.find("8;2;", at + 1)) ++colours;
-  EXPECT_EQ(colours, 7u) << out;
+  EXPECT_EQ(TrueColoursSent(out), 7u) << out;
   Emulator emulator(5, 1);
   emulator.Feed(out);
   EXPECT_TRUE(ShowsFrame(emulator, frame, 5, 1, 0, ColourMode::TrueColour));

@@ -78,9 +78,7 @@ TEST(Painting, ColoursAreSentOnlyWhenTheyChange) {
   CellPainter painter(ColourMode::TrueColour, 30, 10, false);
   std::string out;
   painter.Paint(frame.View(), 0, "", out);
-  std::size_t colours = 0;
-  for (std::size_t at = out.find("8;2;"); at != std::string::npos; at = out.find("8;2;", at + 1)) ++colours;
-  EXPECT_EQ(colours, 1u) << out;
+  EXPECT_EQ(TrueColoursSent(out), 1u) << out;
 }
 
 TEST(Painting, CellsOfTheSameTwoColoursShareOnePen) {

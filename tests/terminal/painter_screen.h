@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -72,6 +73,13 @@ struct Frame {
   }
   static constexpr std::uint32_t kBackground = 0x123456;
 };
+
+// How many colours (SGR 38;2 or 48;2) a paint sends.
+inline std::size_t TrueColoursSent(const std::string& out) {
+  std::size_t colours = 0;
+  for (std::size_t at = out.find("8;2;"); at != std::string::npos; at = out.find("8;2;", at + 1)) ++colours;
+  return colours;
+}
 
 inline Frame RandomFrame(int width, int height, std::mt19937& random, int colours) {
   Frame frame{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};

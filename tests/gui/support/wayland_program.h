@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -45,7 +46,7 @@ struct WaylandProgram {
   // `arguments`: the program's command-line arguments.
   WaylandProgram(const ProgramCase& program, double scale, const Environment& extra = {},
                  std::FILE* errors = nullptr, const std::vector<std::string>& arguments = {})
-      : session(scale), titles(session) {
+      : session(scale), titles(session), showsFrameTimes(!program.initialCaption.empty()) {
     launch = LaunchTimes::Starting();
     Environment environment = session.ProgramEnvironment();
     environment.insert(environment.end(), extra.begin(), extra.end());
@@ -70,12 +71,22 @@ struct WaylandProgram {
       return window && IsFrameTime(window->title);
     }, kProgramTimeout, 10ms);
   }
+  // Until it draws: its caption shows a frame time, or (the saver, whose
+  // caption shows none) its window a pixel of flame.
+  bool WaitForDrawing() {
+    if (showsFrameTimes) return WaitForFrames();
+    return WaitUntil([&] {
+      const Image picture = Capture();
+      return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t p) { return p != 0; });
+    }, kProgramTimeout, 10ms);
+  }
   // A point inside the client area, in points of the layout.
   int InsideX() const { return window->content.x + window->content.width / 3; }
   int InsideY() const { return window->content.y + window->content.height / 3; }
 
   SwaySession session;
   SwayTitleRecorder titles;
+  bool showsFrameTimes;
   LaunchTimes launch;
   Process process;
   std::optional<SwayWindow> window;

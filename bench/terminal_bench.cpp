@@ -12,6 +12,10 @@
 //      and then every terminal size, so that the figures compared come from
 //      the same minutes; each figure is the median of its rounds, printed
 //      with its spread.
+//   3. The floor under each terminal run: the same size's frames, painted
+//      beforehand, sent every 25 ms through the program's terminal device by
+//      a child that does nothing else, in the same rounds: what the
+//      pseudo-terminal alone costs for those bytes.
 //
 //   fire_terminal_bench --fire=PATH [--display=:N] [--seconds=S] [--rounds=R]
 
@@ -31,6 +35,8 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/color_table.h"
@@ -39,6 +45,7 @@
 #include "engine/random_source.h"
 #include "fire/dib_colour.h"
 #include "platform/terminal/cell_painter.h"
+#include "platform/terminal/terminal_device.h"
 
 namespace {
 
@@ -194,7 +201,59 @@ bool MeasureSteady(pid_t pid, double seconds, const std::function<void()>& drain
   return before >= 0 && after >= 0;
 }
 
-RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, double seconds) {
+// Fire's frames at the terminal's size as the painter sends them, the
+// field burning 200 frames in: what the floor run sends in a loop.
+std::vector<std::string> PaintedFrames(Size size, ColourMode mode, int count) {
+  const int width = size.columns;
+  const int height = 2 * (size.rows - 1);
+  engine::ColorTable table{};
+  engine::CreateColorTable(table, DibColour);
+  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
+  engine::RandomSource random(12345);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4};
+  const platform::terminal::Picture picture{reinterpret_cast<const std::byte*>(pixels.data()),
+                                            static_cast<std::ptrdiff_t>(width) * 4, width, height};
+  CellPainter painter(mode, size.columns, size.rows, true);
+  std::vector<std::string> frames;
+  for (int frame = 0; frame < 200 + count; ++frame) {
+    engine::SeedBottomRows(heat, random);
+    engine::ScatterSparks(heat, random);
+    engine::PropagateAndMap(heat, table, surface);
+    std::string out;
+    painter.Paint(picture, 0, "1", out);
+    if (frame >= 200) frames.push_back(std::move(out));
+  }
+  return frames;
+}
+
+// Sends `frames` over and over, one each 25 ms (Fire's timer), through the
+// program's own terminal device, and does nothing else: what the terminal
+// alone costs the program for that many bytes. Runs in a child; never
+// returns.
+[[noreturn]] void SendFramesForever(const std::vector<std::string>& frames) {
+  platform::terminal::TerminalDevice device;
+  std::string problem;
+  if (frames.empty() || !device.Open(problem)) _exit(126);
+  device.Enter();
+  auto next = Clock::now();
+  for (std::size_t i = 0;; i = (i + 1) % frames.size()) {
+    next += std::chrono::milliseconds(25);
+    device.Queue(std::string_view(frames[i]));
+    while (device.HasQueued()) {
+      if (!device.Send(problem)) _exit(0);
+      if (!device.HasQueued()) break;
+      pollfd out{device.Fd(), POLLOUT, 0};
+      poll(&out, 1, 25);
+    }
+    std::this_thread::sleep_until(next);
+  }
+}
+
+// Starts `child` on a new pseudo-terminal of `size` (its standard input and
+// output; standard error to /dev/null), drains the terminal's output,
+// counting the frames, and measures the child's CPU.
+RunResult RunOnTerminal(Size size, double seconds, const std::function<void()>& child) {
   RunResult result;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
@@ -212,12 +271,7 @@ RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, dou
     dup2(fd, 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    if (mode == ColourMode::TrueColour) {
-      setenv("COLORTERM", "truecolor", 1);
-    } else {
-      unsetenv("COLORTERM");
-    }
-    execl(fire.c_str(), fire.c_str(), "--terminal", static_cast<char*>(nullptr));
+    child();
     _exit(127);
   }
   std::vector<char> buffer(1 << 16);
@@ -245,6 +299,22 @@ RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, dou
   result.frames = frames / seconds;
   result.bytesPerSecond = bytes / seconds;
   return result;
+}
+
+RunResult RunInTerminal(const std::string& fire, Size size, ColourMode mode, double seconds) {
+  return RunOnTerminal(size, seconds, [&] {
+    if (mode == ColourMode::TrueColour) {
+      setenv("COLORTERM", "truecolor", 1);
+    } else {
+      unsetenv("COLORTERM");
+    }
+    execl(fire.c_str(), fire.c_str(), "--terminal", static_cast<char*>(nullptr));
+  });
+}
+
+RunResult RunFloor(Size size, ColourMode mode, double seconds) {
+  const std::vector<std::string> frames = PaintedFrames(size, mode, 400);
+  return RunOnTerminal(size, seconds, [&] { SendFramesForever(frames); });
 }
 
 // Whether the process has a System V shared-memory segment mapped (how
@@ -350,12 +420,14 @@ int main(int argc, char** argv) {
   constexpr std::size_t kRuns = std::size(kSizes) * 2;
   Runs window;
   Runs terminal[kRuns];
+  Runs floors[kRuns];
   for (int round = 0; round < rounds; ++round) {
     if (!display.empty()) window.each.push_back(RunInWindow(fire, display, seconds));
     std::size_t run = 0;
     for (const Size size : kSizes) {
       for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
-        terminal[run++].each.push_back(RunInTerminal(fire, size, mode, seconds));
+        terminal[run].each.push_back(RunInTerminal(fire, size, mode, seconds));
+        floors[run++].each.push_back(RunFloor(size, mode, seconds));
       }
     }
   }
@@ -386,22 +458,50 @@ int main(int argc, char** argv) {
                   frames > 0 ? cpu * 1e3 / frames : 0.0, against);
     }
   }
+  if (windowMeasured) {
+    const double windowCpu = window.Median(&RunResult::cpuMsPerSecond);
+    const bool shared = std::all_of(window.each.begin(), window.each.end(), [](const RunResult& r) { return r.sharedMemory; });
+    std::printf("| X11 window 494 × 368 (%s, %s) | 24-bit | 40 (timer) | - | %.1f | %.1f-%.1f | %.0f | 1.00× |\n",
+                display.c_str(), shared ? "MIT-SHM" : "no MIT-SHM", windowCpu, window.Least(), window.Most(),
+                windowCpu * 1e3 / 40);
+  }
+  std::printf("\nThe floor under each terminal run: Fire's frames at that size, painted beforehand, sent by a\n"
+              "child that does nothing else, one every 25 ms through the program's own terminal device and\n"
+              "drained the same way, in the same rounds (each right after the program's run). Its CPU is what\n"
+              "the pseudo-terminal alone costs a program for that many bytes:\n\n");
+  std::printf("| cells | colours | bytes/s | floor CPU ms/s | least-most | the program against it |"
+              " floor against the X11 window |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|\n");
+  run = 0;
+  for (const Size size : kSizes) {
+    for (const ColourMode mode : {ColourMode::TrueColour, ColourMode::Palette256}) {
+      const Runs& program = terminal[run];
+      const Runs& r = floors[run++];
+      if (!r.Complete(count) || !program.Complete(count)) continue;
+      const double cpu = r.Median(&RunResult::cpuMsPerSecond);
+      char against[32] = "-";
+      if (windowMeasured) {
+        std::snprintf(against, sizeof against, "%.2f×", cpu / window.Median(&RunResult::cpuMsPerSecond));
+      }
+      std::printf("| %d × %d | %s | %.0f | %.1f | %.1f-%.1f | %.2f× | %s |\n", size.columns, size.rows,
+                  mode == ColourMode::TrueColour ? "24-bit" : "256", r.Median(&RunResult::bytesPerSecond), cpu,
+                  r.Least(), r.Most(), cpu > 0 ? program.Median(&RunResult::cpuMsPerSecond) / cpu : 0.0, against);
+    }
+  }
   if (!windowMeasured) return 0;
-  const double windowCpu = window.Median(&RunResult::cpuMsPerSecond);
-  const bool shared = std::all_of(window.each.begin(), window.each.end(), [](const RunResult& r) { return r.sharedMemory; });
-  std::printf("| X11 window 494 × 368 (%s, %s) | 24-bit | 40 (timer) | - | %.1f | %.1f-%.1f | %.0f | 1.00× |\n",
-              display.c_str(), shared ? "MIT-SHM" : "no MIT-SHM", windowCpu, window.Least(), window.Most(),
-              windowCpu * 1e3 / 40);
   // Round by round, the 200 x 60 24-bit run against the window run just before it.
   const Runs& compared = terminal[2];
-  if (!compared.Complete(count)) return 0;
+  if (!compared.Complete(count) || !floors[2].Complete(count)) return 0;
   std::printf("\nRound by round, 200 × 60 in 24-bit colour against the window:\n\n");
-  std::printf("| round | terminal CPU ms/s | X11 window CPU ms/s | ratio |\n");
-  std::printf("|---:|---:|---:|---:|\n");
+  std::printf("| round | terminal CPU ms/s | its floor ms/s | X11 window CPU ms/s | terminal against the window |"
+              " floor against the window |\n");
+  std::printf("|---:|---:|---:|---:|---:|---:|\n");
+  const Runs& comparedFloor = floors[2];
   for (std::size_t i = 0; i < count; ++i) {
     const double t = compared.each[i].cpuMsPerSecond;
+    const double f = comparedFloor.each[i].cpuMsPerSecond;
     const double w = window.each[i].cpuMsPerSecond;
-    std::printf("| %zu | %.1f | %.1f | %.2f× |\n", i + 1, t, w, w > 0 ? t / w : 0.0);
+    std::printf("| %zu | %.1f | %.1f | %.1f | %.2f× | %.2f× |\n", i + 1, t, f, w, w > 0 ? t / w : 0.0, w > 0 ? f / w : 0.0);
   }
   return 0;
 }

@@ -100,31 +100,56 @@ struct PainterResult {
   double fullMicros = 0;
 };
 
+// Fire's field burning at a terminal's size (its columns, two pixels a
+// row below the caption bar), seeded as every run here is.
+class BurningFire {
+ public:
+  explicit BurningFire(Size size)
+      : width_(size.columns),
+        height_(2 * (size.rows - 1)),
+        heat_(engine::MakeFireHeatField(width_, height_)),
+        pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {
+    engine::CreateColorTable(table_, DibColour);
+  }
+  // The next frame, into Pixels().
+  void Step() {
+    engine::SeedBottomRows(heat_, random_);
+    engine::ScatterSparks(heat_, random_);
+    engine::PropagateAndMap(heat_, table_, engine::PixelSurface{reinterpret_cast<std::byte*>(pixels_.data()), Pitch()});
+  }
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  int Width() const { return width_; }
+  platform::terminal::Picture Frame() const {
+    return {reinterpret_cast<const std::byte*>(pixels_.data()), Pitch(), width_, height_};
+  }
+
+ private:
+  std::ptrdiff_t Pitch() const { return static_cast<std::ptrdiff_t>(width_) * 4; }
+  int width_;
+  int height_;
+  engine::ColorTable table_{};
+  engine::FireHeatField heat_;
+  engine::RandomSource random_{12345};
+  std::vector<std::uint32_t> pixels_;
+};
+
+// The frames painted before any is measured: the field is burning by then.
+constexpr int kWarmFrames = 200;
+
 // Fire's frames at the size, each painted twice: by a painter that sends
 // what changed and by one that forgets the screen before every frame.
 PainterResult MeasurePainter(Size size, ColourMode mode) {
-  const int width = size.columns;
-  const int height = 2 * (size.rows - 1);
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, DibColour);
-  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
-  engine::RandomSource random(12345);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4};
-  const platform::terminal::Picture picture{reinterpret_cast<const std::byte*>(pixels.data()),
-                                            static_cast<std::ptrdiff_t>(width) * 4, width, height};
+  BurningFire fire(size);
+  const platform::terminal::Picture picture = fire.Frame();
   CellPainter changed(mode, size.columns, size.rows, true);
   CellPainter full(mode, size.columns, size.rows, true);
   std::string out;
   out.reserve(1 << 22);
-  constexpr int kWarm = 200;
   constexpr int kMeasured = 400;
   PainterResult result;
-  for (int frame = 0; frame < kWarm + kMeasured; ++frame) {
-    engine::SeedBottomRows(heat, random);
-    engine::ScatterSparks(heat, random);
-    engine::PropagateAndMap(heat, table, surface);
-    const bool measured = frame >= kWarm;
+  for (int frame = 0; frame < kWarmFrames + kMeasured; ++frame) {
+    fire.Step();
+    const bool measured = frame >= kWarmFrames;
     out.clear();
     double t0 = ThreadCpuMicroseconds();
     changed.Paint(picture, 0, "1", out);
@@ -141,7 +166,7 @@ PainterResult MeasurePainter(Size size, ColourMode mode) {
     if (measured) {
       result.fullBytes += static_cast<double>(out.size());
       result.fullMicros += t1 - t0;
-      result.plainBytes += static_cast<double>(PlainRepaintBytes(pixels, width, size, mode));
+      result.plainBytes += static_cast<double>(PlainRepaintBytes(fire.Pixels(), fire.Width(), size, mode));
     }
   }
   result.changedBytes /= kMeasured;
@@ -201,28 +226,17 @@ bool MeasureSteady(pid_t pid, double seconds, const std::function<void()>& drain
   return before >= 0 && after >= 0;
 }
 
-// Fire's frames at the terminal's size as the painter sends them, the
-// field burning 200 frames in: what the floor run sends in a loop.
+// Fire's frames at the terminal's size as the painter sends them, after
+// the warm-up: what the floor run sends in a loop.
 std::vector<std::string> PaintedFrames(Size size, ColourMode mode, int count) {
-  const int width = size.columns;
-  const int height = 2 * (size.rows - 1);
-  engine::ColorTable table{};
-  engine::CreateColorTable(table, DibColour);
-  engine::FireHeatField heat = engine::MakeFireHeatField(width, height);
-  engine::RandomSource random(12345);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  const engine::PixelSurface surface{reinterpret_cast<std::byte*>(pixels.data()), static_cast<std::ptrdiff_t>(width) * 4};
-  const platform::terminal::Picture picture{reinterpret_cast<const std::byte*>(pixels.data()),
-                                            static_cast<std::ptrdiff_t>(width) * 4, width, height};
+  BurningFire fire(size);
   CellPainter painter(mode, size.columns, size.rows, true);
   std::vector<std::string> frames;
-  for (int frame = 0; frame < 200 + count; ++frame) {
-    engine::SeedBottomRows(heat, random);
-    engine::ScatterSparks(heat, random);
-    engine::PropagateAndMap(heat, table, surface);
+  for (int frame = 0; frame < kWarmFrames + count; ++frame) {
+    fire.Step();
     std::string out;
-    painter.Paint(picture, 0, "1", out);
-    if (frame >= 200) frames.push_back(std::move(out));
+    painter.Paint(fire.Frame(), 0, "1", out);
+    if (frame >= kWarmFrames) frames.push_back(std::move(out));
   }
   return frames;
 }

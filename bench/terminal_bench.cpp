@@ -446,7 +446,14 @@ int main(int argc, char** argv) {
     }
   }
   const auto count = static_cast<std::size_t>(rounds);
-  const bool windowMeasured = window.Complete(count) && window.Median(&RunResult::cpuMsPerSecond) > 0;
+  const double windowCpu = window.Complete(count) ? window.Median(&RunResult::cpuMsPerSecond) : 0;
+  const bool windowMeasured = windowCpu > 0;
+  // A figure against the window's, or "-" when the window was not measured.
+  const auto againstWindow = [&](double cpu) {
+    char against[32] = "-";
+    if (windowMeasured) std::snprintf(against, sizeof against, "%.2f×", cpu / windowCpu);
+    return std::string(against);
+  };
   std::printf("\nThe running program, %d rounds of %.0f s a run, each round the X11 window and then every terminal\n"
               "size; the CPU time of the whole process (every thread), from its first second on (its start-up\n"
               "left out). Each figure is the median of the rounds, its least and most beside it; the ratio is of\n"
@@ -462,18 +469,13 @@ int main(int argc, char** argv) {
       if (!r.Complete(count)) continue;
       const double cpu = r.Median(&RunResult::cpuMsPerSecond);
       const double frames = r.Median(&RunResult::frames);
-      char against[32] = "-";
-      if (windowMeasured) {
-        std::snprintf(against, sizeof against, "%.2f×", cpu / window.Median(&RunResult::cpuMsPerSecond));
-      }
       std::printf("| terminal %d × %d | %s | %.1f | %.0f | %.1f | %.1f-%.1f | %.0f | %s |\n", size.columns,
                   size.rows, mode == ColourMode::TrueColour ? "24-bit" : "256", frames,
                   r.Median(&RunResult::bytesPerSecond), cpu, r.Least(), r.Most(),
-                  frames > 0 ? cpu * 1e3 / frames : 0.0, against);
+                  frames > 0 ? cpu * 1e3 / frames : 0.0, againstWindow(cpu).c_str());
     }
   }
   if (windowMeasured) {
-    const double windowCpu = window.Median(&RunResult::cpuMsPerSecond);
     const bool shared = std::all_of(window.each.begin(), window.each.end(), [](const RunResult& r) { return r.sharedMemory; });
     std::printf("| X11 window 494 × 368 (%s, %s) | 24-bit | 40 (timer) | - | %.1f | %.1f-%.1f | %.0f | 1.00× |\n",
                 display.c_str(), shared ? "MIT-SHM" : "no MIT-SHM", windowCpu, window.Least(), window.Most(),
@@ -493,13 +495,10 @@ int main(int argc, char** argv) {
       const Runs& r = floors[run++];
       if (!r.Complete(count) || !program.Complete(count)) continue;
       const double cpu = r.Median(&RunResult::cpuMsPerSecond);
-      char against[32] = "-";
-      if (windowMeasured) {
-        std::snprintf(against, sizeof against, "%.2f×", cpu / window.Median(&RunResult::cpuMsPerSecond));
-      }
       std::printf("| %d × %d | %s | %.0f | %.1f | %.1f-%.1f | %.2f× | %s |\n", size.columns, size.rows,
                   mode == ColourMode::TrueColour ? "24-bit" : "256", r.Median(&RunResult::bytesPerSecond), cpu,
-                  r.Least(), r.Most(), cpu > 0 ? program.Median(&RunResult::cpuMsPerSecond) / cpu : 0.0, against);
+                  r.Least(), r.Most(), cpu > 0 ? program.Median(&RunResult::cpuMsPerSecond) / cpu : 0.0,
+                  againstWindow(cpu).c_str());
     }
   }
   if (!windowMeasured) return 0;
